@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/records.h"
+
+#include <string>
+
+namespace korvane {
+
+// Every record and value the program shares between its parts. The main window owns
+// the one instance; subsystem code gets it by reference, and tests build a fresh one.
+struct KorvaneState {
+    // Settings and measurement.
+    Setup SetupSettings;
+    MetingRecord Meting;
+    MeetWaardenArray MeetWaarden;
+    int MeasureAreaX = 0;
+    int MeasureAreaY = 0;
+    int FocusScaleAvarage = 0;
+    int Shape = 0;
+
+    // Actuator link.
+    IORecord IOWaarden;
+    SendStringArray SendString{};
+    int TargetLocation = 0;
+    int PreviousLocation = 0;
+    int PreviousLogic = 0;
+    int AntiDender = 0;
+    bool EindsstandBereikt = false;
+    bool FocusActive = false;
+    int fase = 0;
+
+    // Positions and distances.
+    AfstandTabel Afstandtabel;
+    int CurrentWaarde = 0;
+    int Feet = 0;
+    int Inches = 0;
+    int MODshortLenght = 0;
+    int MODLongLenght = 0;
+    bool FocusMouseDown = false;
+    bool FocusAtPreset = false;
+    bool FocusAtRecall = false;
+
+    // Zoom track.
+    ZoomTrackArray ZoomTrack;
+    int ZTNummer = 0;
+    bool ZTgraph = false;
+
+    // Application shell.
+    ErrorSlotArray ErrorArray;
+    std::string Dir;
+    bool Capturestarted = false;
+    bool FullScreen = false;
+    bool Alternate = false;
+    bool QMenu = false;
+    bool ChangeGraphGain = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+class QDialog;
+
+namespace korvane {
+
+// The fixed kinds of message box the program asks or tells with.
+enum class MessageKind {
+    Error,           // error icon, OK
+    Warning,         // warning icon, OK and Cancel
+    ConfirmOk,       // confirmation, OK
+    ConfirmYesNo,    // confirmation, Yes and No
+    Information,     // information, OK
+};
+
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// Every message box and modal dialog goes through here, so tests can script the answers.
+// The real one runs a nested event loop: timers, replies and frames keep arriving.
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+    virtual MessageAnswer showMessage(MessageKind kind, const std::string& text) = 0;
+    // Shows a dialog modally; returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+};
+
+} // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace korvane {
+
+// Message boxes and modal dialogs on screen, each in a nested event loop.
+class QtDialogs : public Dialogs {
+  public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    MessageAnswer showMessage(MessageKind kind, const std::string& text) override;
+    int runModal(QDialog& dialog) override;
+
+  private:
+    QWidget* parent_;
+};
+
+} // namespace korvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/serial_port.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+#include <map>
+#include <optional>
+
+namespace korvane {
+
+// The serial line over QSerialPort: 57600 baud, 8 data bits, no parity, 1 stop bit,
+// no flow control, DTR and RTS off. Port names are the serial devices present, or the
+// devices given on the command line when there are any.
+class QtSerialPort : public QObject, public SerialPort {
+  public:
+    // `fixed_devices`: device paths that replace the discovered list (empty: discover).
+    explicit QtSerialPort(std::vector<std::string> fixed_devices = {});
+    ~QtSerialPort() override;
+
+    std::vector<std::string> portNames() const override;
+    int portNumber() const override;
+    void setPortNumber(int number) override;
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+    void writeText(std::string_view text) override;
+    std::string readBuffered() override;
+    void setReceiveHandler(std::function<void()> handler) override;
+    void setLinkLostHandler(std::function<void()> handler) override;
+
+    // The device path that the current port number stands for, if any.
+    std::optional<std::string> devicePath() const;
+
+  private:
+    void handleError(QSerialPort::SerialPortError error);
+
+    std::vector<std::string> fixed_devices_;
+    int port_number_;
+    QSerialPort port_;
+    std::function<void()> receive_handler_;
+    std::function<void()> link_lost_handler_;
+};
+
+} // namespace korvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/capture_device.h"
+#include "platform/contrast_lut.h"
+#include "sim/test_target.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace korvane {
+
+// Where the simulated lens is sharp, and how fast it blurs away from there.
+struct SimulatedLens {
+    int best_focus_position = 237710;   // physical actuator counts from the end stop
+    double counts_per_blur_pixel = 150; // one pixel more blur radius per this many counts
+    int max_blur_radius = 40;           // pixels
+};
+
+// A capture device with one camera, "UI-1640SE-C (simulated)", that looks through the
+// simulated lens at the test target. Its blur follows the simulated actuator's position.
+class SimulatedCamera : public QObject, public CaptureDevice {
+  public:
+    static constexpr const char* camera_name = "UI-1640SE-C (simulated)";
+
+    SimulatedCamera(std::function<int()> actuator_position, SimulatedLens lens = {});
+
+    std::vector<std::string> deviceNames() const override;
+    bool selectDevice(const std::string& name) override;
+    void setFormat(const std::string& format_name) override;
+    void setFrameRate(double frames_per_second) override;
+    bool start() override;
+    void stop() override;
+    bool isWorking() const override;
+    void setContrast(int contrast) override;
+    void clearEffects() override;
+    void setFrameHandler(std::function<void(const FrameView&)> handler) override;
+    void setStopHandler(std::function<void()> handler) override;
+
+    // Renders the picture for the current actuator position and hands it to the frame
+    // handler, as the frame timer does; tests call it directly.
+    void deliverFrame();
+    // The blur radius in pixels at an actuator position.
+    int blurRadiusAt(int actuator_position) const;
+    const SimulatedLens& lens() const { return lens_; }
+
+  private:
+    std::function<int()> actuator_position_;
+    SimulatedLens lens_;
+    TestTarget target_;
+    ContrastLut contrast_;
+    QTimer frame_timer_;
+    double frames_per_second_ = 7.0;
+    bool selected_ = false;
+    std::vector<std::uint8_t> frame_; // reused for every frame
+    std::function<void(const FrameView&)> frame_handler_;
+    std::function<void()> stop_handler_;
+};
+
+} // namespace korvane
