@@ -34,11 +34,15 @@ class QtCaptureDevice : public QObject, public CaptureDevice {
 
   private:
     void handleFrame(const QVideoFrame& frame);
+    // Stops and drops the camera without telling the stop handler.
+    void releaseCamera();
 
     std::unique_ptr<QCamera> camera_;
     QMediaCaptureSession session_;
     QVideoSink sink_;
     std::string selected_name_;
+    std::string format_name_;
+    int camera_generation_ = 0; // counts released cameras, to ignore their late errors
     double frames_per_second_ = 7.0;
     ContrastLut contrast_;
     QImage converted_; // reused between frames

@@ -1,0 +1,65 @@
+#include "platform/qt_dialogs.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+
+namespace korvane {
+
+namespace {
+
+struct MessageLook {
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escape; // what closing the box counts as
+};
+
+MessageLook lookOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Error:
+        return {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
+    case MessageKind::Warning:
+        return {QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case MessageKind::ConfirmOk:
+        return {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok};
+    case MessageKind::ConfirmYesNo:
+        return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    case MessageKind::Information:
+        return {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
+    }
+    return {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
+}
+
+MessageAnswer answerOf(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    default:
+        return MessageAnswer::Ok;
+    }
+}
+
+} // namespace
+
+MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) {
+    const MessageLook look = lookOf(kind);
+    QMessageBox box(look.icon, QStringLiteral("Korvane"),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    look.buttons, parent_);
+    box.setEscapeButton(look.escape);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    const QMessageBox::StandardButton button =
+        clicked != nullptr ? box.standardButton(clicked) : look.escape;
+    return answerOf(button == QMessageBox::NoButton ? look.escape : button);
+}
+
+int QtDialogs::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+} // namespace korvane

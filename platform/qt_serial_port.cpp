@@ -1,0 +1,207 @@
+#include "platform/qt_serial_port.h"
+
+#include "platform/port_names.h"
+
+#include <QMetaObject>
+#include <QSerialPortInfo>
+#include <QtGlobal>
+
+#include <exception>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+constexpr qint32 kBaudRate = 57600;
+constexpr int kDefaultPortNumber = 7;
+
+// Errors that mean the device behind an open port has gone. A tty that hangs up shows up as
+// ReadError in Qt 6.4 (repeated for as long as the port stays open), so it counts as loss too.
+bool meansLinkLost(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::DeviceNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Handlers belong to the rest of the program; an exception must not unwind through Qt's loop.
+void callHandler(const std::function<void()>& handler, const char* what) {
+    if (!handler) {
+        return;
+    }
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        qCritical("Serial port %s handler failed: %s", what, e.what());
+    } catch (...) {
+        qCritical("Serial port %s handler failed", what);
+    }
+}
+
+} // namespace
+
+QtSerialPort::QtSerialPort(std::vector<std::string> fixed_devices)
+    : fixed_devices_(std::move(fixed_devices)), port_number_(kDefaultPortNumber), port_(this) {
+    connect(&port_, &QSerialPort::readyRead, this,
+            [this] { callHandler(receive_handler_, "receive"); });
+    connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::handleError);
+}
+
+QtSerialPort::~QtSerialPort() {
+    // The port's own destructor may still report errors; nothing here should hear them.
+    disconnect(&port_, nullptr, this, nullptr);
+    if (port_.isOpen()) {
+        port_.close();
+    }
+}
+
+std::vector<std::string> QtSerialPort::portNames() const {
+    if (!fixed_devices_.empty()) {
+        return fixed_devices_;
+    }
+    std::vector<std::string> names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.push_back(info.portName().toStdString());
+    }
+    return names;
+}
+
+int QtSerialPort::portNumber() const {
+    return port_number_;
+}
+
+void QtSerialPort::setPortNumber(int number) {
+    port_number_ = number;
+}
+
+std::optional<std::string> QtSerialPort::devicePath() const {
+    std::optional<std::string> path;
+    if (!fixed_devices_.empty()) {
+        for (const std::string& device : fixed_devices_) {
+            if (portNumberOf(device) == port_number_) {
+                path = device;
+            }
+        }
+        return path;
+    }
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (portNumberOf(info.portName().toStdString()) == port_number_) {
+            path = info.systemLocation().toStdString();
+        }
+    }
+    return path;
+}
+
+bool QtSerialPort::open() {
+    close();
+    const std::optional<std::string> path = devicePath();
+    if (!path || path->empty()) {
+        return false;
+    }
+    port_.setPortName(QString::fromStdString(*path));
+    port_.setBaudRate(kBaudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+
+    // Errors while opening and configuring are answered by the return value, not as link loss.
+    configuring_ = true;
+    const bool opened = port_.open(QIODevice::ReadWrite);
+    if (opened) {
+        // Lines without modem signals (pseudo-terminals) refuse these; the actuator ignores them.
+        port_.setDataTerminalReady(false);
+        port_.setRequestToSend(false);
+    }
+    configuring_ = false;
+    port_.clearError();
+    if (!opened) {
+        return false;
+    }
+    ++session_;
+    loss_pending_ = false;
+    return true;
+}
+
+void QtSerialPort::close() {
+    ++session_;
+    loss_pending_ = false;
+    closeQuietly();
+}
+
+void QtSerialPort::closeQuietly() {
+    if (!port_.isOpen()) {
+        return;
+    }
+    // Closing a hung-up tty fails to restore its settings and says so; that is not news.
+    configuring_ = true;
+    port_.close();
+    configuring_ = false;
+    port_.clearError();
+}
+
+bool QtSerialPort::isOpen() const {
+    return port_.isOpen() && !loss_pending_;
+}
+
+void QtSerialPort::writeText(std::string_view text) {
+    if (!isOpen() || text.empty()) {
+        return;
+    }
+    const QByteArray bytes =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLatin1();
+    port_.write(bytes);
+    // Hand the command to the driver now rather than on the next pass of the event loop.
+    port_.flush();
+}
+
+std::string QtSerialPort::readBuffered() {
+    const QByteArray bytes = port_.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void QtSerialPort::setReceiveHandler(std::function<void()> handler) {
+    receive_handler_ = std::move(handler);
+}
+
+void QtSerialPort::setLinkLostHandler(std::function<void()> handler) {
+    link_lost_handler_ = std::move(handler);
+}
+
+void QtSerialPort::handleError(QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::NoError || configuring_) {
+        return;
+    }
+    if (!meansLinkLost(error) || !port_.isOpen()) {
+        port_.clearError();
+        return;
+    }
+    if (loss_pending_) {
+        return;
+    }
+    loss_pending_ = true;
+    // The error comes from inside the port's own notifier; closing the port there would pull
+    // the notifier away under its feet, so the close waits for the next pass of the loop.
+    const int lost_session = session_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, lost_session] {
+            if (session_ != lost_session || !loss_pending_) {
+                return;
+            }
+            ++session_;
+            closeQuietly();
+            loss_pending_ = false;
+            callHandler(link_lost_handler_, "link-lost");
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace korvane

@@ -35,12 +35,17 @@ class QtSerialPort : public QObject, public SerialPort {
 
   private:
     void handleError(QSerialPort::SerialPortError error);
+    // Closes without treating what the port reports on the way as link loss.
+    void closeQuietly();
 
     std::vector<std::string> fixed_devices_;
     int port_number_;
     QSerialPort port_;
     std::function<void()> receive_handler_;
     std::function<void()> link_lost_handler_;
+    bool configuring_ = false;  // errors are expected and answered by open() or close()
+    bool loss_pending_ = false; // lost; the close and the link-lost call are on their way
+    int session_ = 0;           // tells a deferred close whether its port is still the current one
 };
 
 } // namespace korvane

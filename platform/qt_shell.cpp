@@ -1,0 +1,30 @@
+#include "platform/qt_shell.h"
+
+#include <QDesktopServices>
+#include <QString>
+#include <QSysInfo>
+#include <QUrl>
+#include <QtGlobal>
+
+namespace korvane {
+
+std::string QtShell::computerName() const {
+    return QSysInfo::machineHostName().toStdString();
+}
+
+std::string QtShell::userName() const {
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty()) {
+        name = qEnvironmentVariable("USERNAME");
+    }
+    return name.toStdString();
+}
+
+bool QtShell::openWithDefaultProgram(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+// Linux desktops keep their panels to themselves.
+void QtShell::setTaskbarVisible(bool) {}
+
+} // namespace korvane

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace korvane {
@@ -46,6 +47,7 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     // The blur radius in pixels at an actuator position.
     int blurRadiusAt(int actuator_position) const;
     const SimulatedLens& lens() const { return lens_; }
+    const std::string& formatName() const { return format_name_; }
 
   private:
     std::function<int()> actuator_position_;
@@ -53,6 +55,7 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     TestTarget target_;
     ContrastLut contrast_;
     QTimer frame_timer_;
+    std::string format_name_;
     double frames_per_second_ = 7.0;
     bool selected_ = false;
     std::vector<std::uint8_t> frame_; // reused for every frame

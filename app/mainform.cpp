@@ -1,0 +1,293 @@
+#include "app/mainform.h"
+
+#include "app/paint_box.h"
+#include "platform/bar_indicator.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace korvane {
+
+namespace {
+
+constexpr int ButtonSize = 41;
+
+QWidget* makePanel(QWidget* parent, const char* name, QRect geometry, const QColor& colour = {}) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(geometry);
+    if (colour.isValid()) {
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, colour);
+        panel->setPalette(palette);
+    }
+    return panel;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, QPoint position, const QString& caption,
+                        QSize size = {ButtonSize, ButtonSize}) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(QRect(position, size));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QColor& colour = {}) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    if (colour.isValid()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, colour);
+        edit->setPalette(palette);
+    }
+    return edit;
+}
+
+PaintBox* makePaintBox(QWidget* parent, const char* name, QRect geometry) {
+    auto* box = new PaintBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+struct TimerDesign {
+    int interval_ms;
+    bool running_at_start;
+};
+
+// Intervals and start states of Timer1..Timer9.
+constexpr std::array<TimerDesign, 10> timer_designs{{
+    {0, false},
+    {750, false},
+    {50, true},
+    {166, false},
+    {50, false},
+    {50, false},
+    {25, false},
+    {500, true},
+    {100, false},
+    {200, false},
+}};
+
+constexpr int reconnect_interval_ms = 2000;
+
+} // namespace
+
+TMainform::TMainform(Devices devices, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), devices_(devices),
+      actuator_(state_, devices_.serial,
+                ActuatorHooks{
+                    .draw_focus_axis = [this] { DrawFocusAxis(); },
+                    .enable_timer8 =
+                        [this] {
+                            if (!timers_[8]->isActive())
+                                timers_[8]->start();
+                        },
+                    .enable_timer9 =
+                        [this] {
+                            if (!timers_[9]->isActive())
+                                timers_[9]->start();
+                        },
+                    .set_keypad_enabled = [this](bool on) { BitBtn11->setEnabled(on); },
+                    .show_target_location =
+                        [this](int target) { Edit3->setText(QString::number(target)); },
+                    .show_error =
+                        [this](const std::string& key) {
+                            devices_.dialogs.showMessage(MessageKind::Error, messageText(key));
+                        },
+                    .ask_go_to_infinity =
+                        [this] {
+                            return devices_.dialogs.showMessage(MessageKind::ConfirmYesNo,
+                                                                messageText("IDS_208")) ==
+                                   MessageAnswer::Yes;
+                        },
+                    .go_to_infinity = [this] { BitBtn13Click(); },
+                }) {
+    setObjectName(QStringLiteral("Mainform"));
+    setWindowTitle(QStringLiteral("Korvane"));
+    setFixedSize(1024, 768);
+    move(0, 0);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    buildLayout();
+    buildTimers();
+    buildMenus();
+
+    devices_.serial.setReceiveHandler([this] { VaComm1RxChar(); });
+    devices_.serial.setLinkLostHandler([this] { linkLost(); });
+    devices_.capture.setFrameHandler(
+        [this](const FrameView& frame) { VideoCapture1VideoFrame(frame); });
+    devices_.capture.setStopHandler([this] { VideoCapture1Stop(); });
+    reconnect_timer_.setInterval(reconnect_interval_ms);
+    connect(&reconnect_timer_, &QTimer::timeout, this, [this] { tryReconnect(); });
+}
+
+TMainform::~TMainform() {
+    devices_.serial.setReceiveHandler({});
+    devices_.serial.setLinkLostHandler({});
+    devices_.capture.setFrameHandler({});
+    devices_.capture.setStopHandler({});
+}
+
+void TMainform::buildLayout() {
+    buildCameraArea();
+    buildGraphArea();
+    buildFocusScaleArea();
+    buildToolPanels();
+}
+
+void TMainform::buildCameraArea() {
+    QWidget* Panel1 = makePanel(this, "Panel1", {1, 2, 644, 484}, QColor(0x80, 0x80, 0x80));
+    Image1 = makePaintBox(Panel1, "Image1", {2, 2, 640, 480});
+    Image1->setStretch(true);
+    for (const char* name : {"Shape1", "Shape2", "Shape3"}) {
+        auto* shape = new QWidget(Panel1);
+        shape->setObjectName(QString::fromLatin1(name));
+        shape->hide();
+    }
+    Shape4 = makePanel(Panel1, "Shape4", {4, 4, 15, 15}, Qt::yellow);
+    Label4 = new QLabel(QStringLiteral("Initializing...."), Panel1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->move(4, 400);
+    Label4->setAutoFillBackground(true);
+    QPalette palette = Label4->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    Label4->setPalette(palette);
+    Label4->adjustSize();
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
+}
+
+void TMainform::buildGraphArea() {
+    QWidget* Panel3 = makePanel(this, "Panel3", {651, 3, 372, 540});
+    PaintBox1 = makePaintBox(Panel3, "PaintBox1", {2, 2, 368, 536});
+    makeEdit(Panel3, "Edit4", {8, 508, 112, 24}, Qt::red);
+    makeEdit(Panel3, "Edit5", {130, 508, 112, 24}, Qt::yellow);
+    makeEdit(Panel3, "Edit2", {252, 508, 112, 24}, Qt::cyan);
+    Edit3 = makeEdit(Panel3, "Edit3", {8, 478, 112, 24});
+    Edit3->hide();
+}
+
+void TMainform::buildFocusScaleArea() {
+    QWidget* Panel2 = makePanel(this, "Panel2", {2, 545, 1020, 220});
+    QWidget* Panel16 = makePanel(Panel2, "Panel16", {50, 4, 924, 134}, Qt::yellow);
+    PaintBox2 = makePaintBox(Panel16, "PaintBox2", {2, 2, 920, 130});
+    Edit6 = makeEdit(Panel16, "Edit6", {8, 104, 90, 24});
+    makeEdit(Panel16, "Edit1", {104, 104, 90, 24})->hide();
+    PaintBox3 = makePaintBox(Panel2, "PaintBox3", {52, 142, 920, 75});
+    makeButton(Panel2, "SpeedButton27", {4, 4}, QStringLiteral("<<<"));
+    makeButton(Panel2, "SpeedButton39", {4, 50}, QStringLiteral("<<"));
+    makeButton(Panel2, "BitBtn2", {4, 96}, QStringLiteral("<"));
+    makeButton(Panel2, "SpeedButton29", {976, 4}, QStringLiteral(">>>"));
+    makeButton(Panel2, "SpeedButton38", {976, 50}, QStringLiteral(">>"));
+    makeButton(Panel2, "BitBtn1", {976, 96}, QStringLiteral(">"));
+    makeButton(Panel2, "BitBtn3", {4, 160}, QStringLiteral("Stop"));
+    auto* RichEdit1 = new QTextEdit(Panel2);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(858, 5, 110, 30);
+    RichEdit1->setReadOnly(true);
+
+    QWidget* Panel19 = makePanel(this, "Panel19", {2, 548, 1018, 218});
+    makePaintBox(Panel19, "PaintBox4", {4, 3, 1009, 122});
+    auto* StringGrid1 = new QTableWidget(3, 26, Panel19);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(4, 131, 1006, 84);
+    Panel19->hide();
+}
+
+void TMainform::buildToolPanels() {
+    QWidget* Panel4 = makePanel(this, "Panel4", {2, 492, 644, 47});
+    makeButton(Panel4, "SpeedButton22", {3, 3}, QStringLiteral("Off"));
+    makeButton(Panel4, "SpeedButton19", {57, 3}, QStringLiteral("Info"));
+    SpeedButton8 = makeButton(Panel4, "SpeedButton8", {111, 3}, QStringLiteral("Focus"));
+    SpeedButton7 = makeButton(Panel4, "SpeedButton7", {156, 3}, QStringLiteral("Camera"));
+    makeButton(Panel4, "SpeedButton4", {201, 3}, QStringLiteral("Graph"));
+    makeButton(Panel4, "SpeedButton17", {246, 3}, QStringLiteral("Report"));
+    makeButton(Panel4, "SpeedButton2", {291, 3}, QStringLiteral("Area"));
+    makeButton(Panel4, "SpeedButton30", {336, 3}, QStringLiteral("Full"));
+    SpeedButton12 = makeButton(Panel4, "SpeedButton12", {381, 3}, QStringLiteral("Zoom"));
+    progbar7 = new BarIndicator(Panel4);
+    progbar7->setObjectName(QStringLiteral("progbar7"));
+    progbar7->setGeometry(111, 3, 313, 41);
+    progbar7->setRange(0, 250);
+    progbar7->setShowText(false);
+
+    // The focus-distance keypad button lives on the focus menu, which comes later; the
+    // actuator's collimator input already enables and disables it.
+    QWidget* Panel17 = makePanel(this, "Panel17", {2, 492, 644, 47});
+    BitBtn11 = makeButton(Panel17, "BitBtn11", {57, 3}, QStringLiteral("Dist."));
+    Panel17->hide();
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(660, 460, 160, 24);
+    ComboBox1->hide();
+    cbVideoInputDevice = new QComboBox(this);
+    cbVideoInputDevice->setObjectName(QStringLiteral("cbVideoInputDevice"));
+    cbVideoInputDevice->setGeometry(830, 460, 180, 24);
+    cbVideoInputDevice->hide();
+}
+
+void TMainform::buildTimers() {
+    void (TMainform::*const handlers[])() = {
+        nullptr,
+        &TMainform::Timer1Timer,
+        &TMainform::Timer2Timer,
+        &TMainform::Timer3Timer,
+        &TMainform::Timer4Timer,
+        &TMainform::Timer5Timer,
+        &TMainform::Timer6Timer,
+        &TMainform::Timer7Timer,
+        &TMainform::Timer8Timer,
+        &TMainform::Timer9Timer,
+    };
+    for (std::size_t n = 1; n <= 9; ++n) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("Timer%1").arg(n));
+        timer->setInterval(timer_designs[n].interval_ms);
+        connect(timer, &QTimer::timeout, this, handlers[n]);
+        timers_[n] = timer;
+    }
+    for (std::size_t n = 1; n <= 9; ++n) {
+        if (timer_designs[n].running_at_start) {
+            timers_[n]->start();
+        }
+    }
+}
+
+void TMainform::buildMenus() {
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    auto* St1 = PopupMenu2->addAction(QStringLiteral("Stop"));
+    St1->setObjectName(QStringLiteral("St1"));
+    St1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    connect(St1, &QAction::triggered, this, [this] { actuator_.ActuatorStop(); });
+    addActions(PopupMenu2->actions());
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { PopupMenu2->popup(mapToGlobal(position)); });
+}
+
+void TMainform::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+} // namespace korvane

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "actuator/actuator_link.h"
+#include "app/devices.h"
+#include "common/korvane_state.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+
+namespace korvane {
+
+class BarIndicator;
+class PaintBox;
+
+// The main window: owns the controls, the timers and the shared state, and wires every
+// event to a short handler. Subsystem code does the work.
+class TMainform : public QWidget {
+  public:
+    explicit TMainform(Devices devices, QWidget* parent = nullptr);
+    ~TMainform() override;
+
+    // The start-up sequence; an error raised by a step ends it there, reported in a message box.
+    void FormCreate();
+
+    KorvaneState& state() { return state_; }
+    const KorvaneState& state() const { return state_; }
+    ActuatorLink& actuator() { return actuator_; }
+    // Frames received since start-up.
+    long framesReceived() const { return frames_received_; }
+    // Status replies handled since start-up.
+    long repliesReceived() const { return replies_received_; }
+
+    // Timer handlers.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer6Timer();
+    void Timer7Timer();
+    void Timer8Timer();
+    void Timer9Timer();
+
+    // Device events.
+    void VaComm1RxChar();
+    void VideoCapture1VideoFrame(const FrameView& frame);
+    void VideoCapture1Stop();
+
+    void StartCamera();
+    void ShowError();
+    void DrawFocusAxis();
+    void BitBtn13Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Reading the stored settings; the settings file plugs in here.
+    virtual void ReadIniFile();
+
+  private:
+    void buildLayout();
+    void buildCameraArea();
+    void buildGraphArea();
+    void buildFocusScaleArea();
+    void buildToolPanels();
+    void buildTimers();
+    void buildMenus();
+    void runStartupSteps();
+    void discoverAndOpenPort();
+    void FormClose();
+    void linkLost();
+    void tryReconnect();
+    std::string messageText(const std::string& key) const;
+
+    Devices devices_;
+    KorvaneState state_;
+    ActuatorLink actuator_;
+
+    // Timers, with the handlers of the same number.
+    std::array<QTimer*, 10> timers_{}; // Timer1..Timer9 at their own numbers
+    QTimer reconnect_timer_;
+
+    // Fixed areas and the controls the handlers touch.
+    PaintBox* Image1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QWidget* Shape4 = nullptr;
+    PaintBox* PaintBox1 = nullptr;
+    PaintBox* PaintBox2 = nullptr;
+    PaintBox* PaintBox3 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QPushButton* BitBtn11 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* cbVideoInputDevice = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    BarIndicator* progbar7 = nullptr;
+    QPushButton* SpeedButton7 = nullptr;
+    QPushButton* SpeedButton8 = nullptr;
+    QPushButton* SpeedButton12 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+
+    long frames_received_ = 0;
+    long replies_received_ = 0;
+    bool closed_ = false;
+};
+
+} // namespace korvane

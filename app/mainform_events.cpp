@@ -1,0 +1,174 @@
+#include "app/mainform.h"
+
+#include "app/messages.h"
+#include "app/paint_box.h"
+#include "platform/bar_indicator.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace korvane {
+
+namespace {
+
+constexpr int ProgressSteps = 250;
+
+// The error glyph: a white cross on a red disc.
+QIcon errorGlyph() {
+    QPixmap glyph(32, 32);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xD0, 0x10, 0x10));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 28, 28);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(10, 10, 22, 22);
+    painter.drawLine(22, 10, 10, 22);
+    return QIcon(glyph);
+}
+
+} // namespace
+
+std::string TMainform::messageText(const std::string& key) const {
+    return EnglishMessage(key);
+}
+
+void TMainform::Timer2Timer() {
+    timers_[2]->stop();
+    DrawFocusAxis();
+}
+
+void TMainform::Timer3Timer() {
+    state_.Meting.Locatie = state_.PreviousLocation;
+    DrawFocusAxis();
+}
+
+void TMainform::Timer4Timer() {
+    progbar7->setValue(std::min(progbar7->value() + 1, ProgressSteps));
+    const IORecord& io = state_.IOWaarden;
+    const bool actuator_ready = !io.ActuatorPresent || state_.EindsstandBereikt;
+    const bool camera_ready = !io.CameraPresent || io.CameraActive;
+    if (actuator_ready && camera_ready) {
+        timers_[4]->stop();
+        progbar7->hide();
+        Label4->hide();
+    }
+}
+
+void TMainform::Timer5Timer() {
+    actuator_.Timer5Timer();
+}
+
+void TMainform::Timer6Timer() {
+    timers_[6]->stop();
+}
+
+void TMainform::Timer7Timer() {
+    state_.Alternate = !state_.Alternate;
+}
+
+void TMainform::Timer8Timer() {
+    timers_[8]->stop();
+    actuator_.Timer8Timer();
+}
+
+void TMainform::Timer9Timer() {
+    timers_[9]->stop();
+    actuator_.Timer9Timer();
+}
+
+void TMainform::VaComm1RxChar() {
+    ++replies_received_;
+    actuator_.VaComm1RxChar();
+}
+
+void TMainform::linkLost() {
+    state_.IOWaarden.ActuatorPresent = false;
+    state_.ErrorArray[ActuatorErrorSlot] = 1;
+    ShowError();
+    reconnect_timer_.start();
+}
+
+void TMainform::tryReconnect() {
+    if (!devices_.serial.open()) {
+        return;
+    }
+    reconnect_timer_.stop();
+    state_.IOWaarden.ActuatorPresent = true;
+    state_.ErrorArray[ActuatorErrorSlot] = 0;
+    ShowError();
+}
+
+void TMainform::StartCamera() {
+    if (!state_.IOWaarden.CameraPresent) {
+        return;
+    }
+    devices_.capture.selectDevice(cbVideoInputDevice->currentText().toStdString());
+    devices_.capture.setFrameRate(VideoFrameRate);
+    devices_.capture.setFormat(std::string(VideoInputFormat));
+    devices_.capture.start();
+    state_.Capturestarted = true;
+}
+
+void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
+    devices_.capture.setContrast(state_.SetupSettings.Gain);
+    state_.IOWaarden.CameraActive = true;
+    ++frames_received_;
+    const QImage wrapped(frame.bgr, frame.width, frame.height, frame.stride_bytes,
+                         QImage::Format_BGR888);
+    Image1->setImage(
+        wrapped.scaled(DisplayWidth, DisplayHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_RGB32));
+    if (!timers_[3]->isActive()) {
+        timers_[3]->start();
+    }
+}
+
+void TMainform::VideoCapture1Stop() {
+    timers_[3]->stop();
+}
+
+void TMainform::ShowError() {
+    const QIcon glyph = errorGlyph();
+    const bool camera_missing = state_.ErrorArray[CameraErrorSlot] == 1;
+    const bool actuator_missing = state_.ErrorArray[ActuatorErrorSlot] == 1;
+    SpeedButton7->setIcon(camera_missing ? glyph : QIcon());
+    SpeedButton8->setIcon(actuator_missing ? glyph : QIcon());
+    SpeedButton12->setIcon(actuator_missing ? glyph : QIcon());
+}
+
+void TMainform::DrawFocusAxis() {
+    QImage scale(PaintBox2->size(), QImage::Format_RGB32);
+    scale.fill(Qt::yellow);
+    QPainter painter(&scale);
+    painter.setPen(Qt::black);
+    const int position = state_.PreviousLocation;
+    const int x =
+        10 + static_cast<int>(static_cast<long long>(std::clamp(position, 0, StrokeCounts)) * 892 /
+                              StrokeCounts);
+    painter.drawLine(10, 85, 902, 85);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({QPoint(x, 85), QPoint(x - 6, 75), QPoint(x + 6, 75)}));
+    painter.drawText(QRect(0, 20, scale.width(), 30), Qt::AlignCenter,
+                     QStringLiteral("Actuator position %1").arg(position));
+    painter.end();
+    PaintBox2->setImage(std::move(scale));
+}
+
+void TMainform::BitBtn13Click() {
+    state_.CurrentWaarde = -1;
+    state_.FocusAtPreset = true;
+    state_.TargetLocation = state_.SetupSettings.BFAfstand;
+    DrawFocusAxis();
+    state_.SetupSettings.BFOEnabled = true;
+    actuator_.ActuatorGoto(10);
+    state_.Meting.BFOffset = 0;
+    if (!state_.IOWaarden.CollimatorLens) {
+        devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_104"));
+    }
+}
+
+} // namespace korvane

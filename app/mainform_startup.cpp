@@ -1,0 +1,193 @@
+#include "app/mainform.h"
+
+#include "actuator/wire_format.h"
+#include "app/paint_box.h"
+#include "app/version.h"
+#include "platform/bar_indicator.h"
+#include "platform/port_names.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+
+#include <exception>
+
+namespace korvane {
+
+namespace {
+
+// The picture shown in the camera area until the first frame arrives.
+QImage startupPicture() {
+    QImage picture(DisplayWidth, DisplayHeight, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setPen(QColor(0x30, 0x30, 0x30));
+    for (int r = 40; r < 240; r += 40) {
+        painter.drawEllipse(QPoint(320, 220), r, r);
+    }
+    painter.drawLine(320, 0, 320, 440);
+    painter.drawLine(80, 220, 560, 220);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(48);
+    font.setStyleHint(QFont::SansSerif);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 180, DisplayWidth, 80), Qt::AlignCenter, QStringLiteral("Korvane"));
+    return picture;
+}
+
+} // namespace
+
+void TMainform::FormCreate() {
+    try {
+        runStartupSteps();
+    } catch (const std::exception& error) {
+        devices_.dialogs.showMessage(MessageKind::Error, error.what());
+    }
+}
+
+void TMainform::runStartupSteps() {
+    state_.ZTgraph = false;
+    state_.FocusActive = false;
+    state_.Shape = 0;
+    state_.IOWaarden.MODLong = true;
+    devices_.serial.close();
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && screen->geometry().width() == 1024) {
+        devices_.shell.setTaskbarVisible(false);
+    }
+    state_.IOWaarden.CameraActive = false;
+    state_.EindsstandBereikt = false;
+    progbar7->setValue(0);
+    state_.AntiDender = 0;
+
+    state_.ChangeGraphGain = false;
+    state_.SetupSettings.ServiceMode = false;
+    state_.SetupSettings.SetRef = false;
+    state_.SetupSettings.BFOEnabled = true;
+    Edit6->setText(QString::number(state_.Meting.FocalLenght, 'f', 1) + QStringLiteral(" mm"));
+    state_.Meting.FocusPosRuw = 10;
+    state_.Meting.FocusPosFine = 2000;
+    state_.FullScreen = false;
+    state_.SetupSettings.SearchZoomTrack = false;
+    state_.Capturestarted = false;
+    state_.FocusAtPreset = false;
+    for (auto& sample : state_.MeetWaarden) {
+        sample[0] = 0;
+        sample[1] = 0;
+    }
+    for (auto& slot : state_.ErrorArray) {
+        slot = 0;
+    }
+
+    for (auto& point : state_.ZoomTrack) {
+        point = ZoomTrackRecord{};
+    }
+    state_.Dir = QDir::currentPath().toStdString();
+    ReadIniFile();
+    state_.CurrentWaarde = 1;
+    state_.Shape = state_.SetupSettings.MSx == state_.SetupSettings.MSy ? 0 : 1;
+
+    QImage picture = startupPicture();
+    state_.SetupSettings.ScaleImageX = static_cast<double>(picture.width()) / Image1->width();
+    state_.SetupSettings.ScaleImageY = static_cast<double>(picture.height()) / Image1->height();
+    {
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPointSize(9);
+        font.setStyleHint(QFont::SansSerif);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(10, 460 + painter.fontMetrics().ascent(),
+                         QString::fromLatin1(VersionText));
+    }
+    Image1->setImage(std::move(picture));
+    DrawFocusAxis();
+    devices_.capture.clearEffects();
+
+    discoverAndOpenPort();
+    timers_[1]->start();
+    ShowError();
+}
+
+void TMainform::discoverAndOpenPort() {
+    ComboBox1->clear();
+    const auto names = devices_.serial.portNames();
+    for (const auto& name : names) {
+        ComboBox1->addItem(QString::fromStdString(name));
+    }
+    state_.FocusMouseDown = false;
+    ComboBox1->setCurrentIndex(0);
+    int highest = -1;
+    for (const auto& name : names) {
+        if (const auto number = portNumberOf(name); number && *number > highest) {
+            highest = *number;
+        }
+    }
+    if (highest >= 0) {
+        devices_.serial.setPortNumber(highest);
+    }
+
+    state_.IOWaarden.ActuatorPresent = devices_.serial.open();
+    if (!state_.IOWaarden.ActuatorPresent) {
+        state_.ErrorArray[ActuatorErrorSlot] = 1;
+        timers_[5]->stop();
+        return;
+    }
+    actuator_.SendActuatorCommand(CommandReset, 0);
+    timers_[5]->start();
+    state_.fase = 1;
+    if (state_.PreviousLogic != 14) {
+        actuator_.ActuatorInit(2);
+    }
+}
+
+void TMainform::ReadIniFile() {}
+
+void TMainform::Timer1Timer() {
+    timers_[1]->stop();
+    cbVideoInputDevice->clear();
+    int camera_index = -1;
+    const auto names = devices_.capture.deviceNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        cbVideoInputDevice->addItem(QString::fromStdString(names[i]));
+        if (names[i].rfind("UI", 0) == 0) {
+            camera_index = static_cast<int>(i);
+        }
+    }
+    cbVideoInputDevice->setCurrentIndex(camera_index >= 0 ? camera_index : 0);
+    if (camera_index >= 0) {
+        state_.ErrorArray[CameraErrorSlot] = 0;
+        state_.IOWaarden.CameraPresent = true;
+        StartCamera();
+    } else {
+        state_.ErrorArray[CameraErrorSlot] = 1;
+        state_.IOWaarden.CameraPresent = false;
+    }
+    timers_[4]->start();
+    ShowError();
+}
+
+void TMainform::FormClose() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    actuator_.ActuatorStop();
+    if (devices_.capture.isWorking()) {
+        devices_.capture.stop();
+    }
+    devices_.shell.setTaskbarVisible(true);
+    devices_.serial.close();
+    for (QTimer* timer : timers_) {
+        if (timer != nullptr) {
+            timer->stop();
+        }
+    }
+    reconnect_timer_.stop();
+}
+
+} // namespace korvane

@@ -1,0 +1,121 @@
+#include "actuator/actuator_link.h"
+
+#include "platform/doubles/fake_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvane {
+namespace {
+
+struct WireCase {
+    const char* name;
+    int target_location;
+    std::function<void(ActuatorLink&)> send;
+    const char* bytes;
+};
+
+class WireFormat : public ::testing::TestWithParam<WireCase> {};
+
+TEST_P(WireFormat, EachCommandGoesOutAsOneExactLine) {
+    KorvaneState state;
+    state.TargetLocation = GetParam().target_location;
+    FakeSerialPort port;
+    port.open();
+    ActuatorLink link(state, port, {});
+    GetParam().send(link);
+    ASSERT_EQ(port.written.size(), 1u);
+    EXPECT_EQ(port.written[0], GetParam().bytes);
+    EXPECT_FALSE(state.FocusActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WireFormat,
+    ::testing::Values(
+        WireCase{"Reset", 0, [](ActuatorLink& l) { l.SendActuatorCommand('k', 0); }, "k\r"},
+        WireCase{"Poll", 0, [](ActuatorLink& l) { l.Timer5Timer(); }, ":\r"},
+        WireCase{"Stop", 0, [](ActuatorLink& l) { l.ActuatorStop(); }, "E1000,0,500\r"},
+        WireCase{"FastRun", 0, [](ActuatorLink& l) { l.ActuatorInit(2); },
+                 "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16\r"},
+        WireCase{"SlowRun", 0, [](ActuatorLink& l) { l.ActuatorInit(1); },
+                 "Q-100,1200,2000,40000,100000,500,0,1000,1000,50,16\r"},
+        WireCase{"OtherRunCodeAsGiven", 0, [](ActuatorLink& l) { l.ActuatorInit(-7); },
+                 "Q-7,1200,2000,40000,100000,500,0,1000,1000,50,16\r"},
+        WireCase{"StepMove", 535210, [](ActuatorLink& l) { l.ActuatorGoto(9); },
+                 "M2500,6400,1200,4000,40000,100000,800,0,1000,1000,50,16\r"},
+        WireCase{"FastMove", 0, [](ActuatorLink& l) { l.ActuatorGoto(10); },
+                 "M537710,12000,1200,4000,40000,100000,800,0,1000,1000,50,16\r"},
+        WireCase{"MoveBeyondTheStroke", 537810, [](ActuatorLink& l) { l.ActuatorGoto(1); },
+                 "M-100,100,1200,4000,40000,100000,800,0,1000,1000,50,16\r"},
+        WireCase{"SlowestMove", 537709, [](ActuatorLink& l) { l.ActuatorGoto(2); },
+                 "M1,200,1200,4000,40000,100000,800,0,1000,1000,50,16\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActuatorGoto, RefusedWhileACommandIsBeingWritten) {
+    KorvaneState state;
+    state.FocusActive = true;
+    state.TargetLocation = 1000;
+    FakeSerialPort port;
+    port.open();
+    int shown = 0;
+    ActuatorHooks hooks;
+    hooks.show_target_location = [&](int) { ++shown; };
+    ActuatorLink link(state, port, hooks);
+    link.ActuatorGoto(9);
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(shown, 0);
+
+    state.FocusActive = false;
+    link.ActuatorGoto(9);
+    EXPECT_EQ(port.written.size(), 1u);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(SendActuatorCommand, WritesNothingWhileThePortIsClosed) {
+    KorvaneState state;
+    FakeSerialPort port;
+    ActuatorLink link(state, port, {});
+    link.ActuatorStop();
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_FALSE(state.FocusActive);
+}
+
+struct ReachCase {
+    bool mount_short;
+    double distance_m;
+    bool reachable;
+    const char* message;
+};
+
+class EindAfslag : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(EindAfslag, RefusesDistancesOutsideTheStroke) {
+    KorvaneState state;
+    state.IOWaarden.MODShort = GetParam().mount_short;
+    state.MODshortLenght = 166;
+    state.MODLongLenght = 636;
+    FakeSerialPort port;
+    std::vector<std::string> errors;
+    ActuatorHooks hooks;
+    hooks.show_error = [&](const std::string& key) { errors.push_back(key); };
+    ActuatorLink link(state, port, hooks);
+    EXPECT_EQ(link.EindAfslag(GetParam().distance_m), GetParam().reachable);
+    if (GetParam().message[0] == '\0') {
+        EXPECT_TRUE(errors.empty());
+    } else {
+        EXPECT_EQ(errors, std::vector<std::string>{GetParam().message});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EindAfslag,
+                         ::testing::Values(ReachCase{true, 0.18, true, ""},
+                                           ReachCase{true, 0.95, true, ""},
+                                           ReachCase{true, 0.17, false, "IDS_205"},
+                                           ReachCase{true, 0.96, false, "IDS_206"},
+                                           ReachCase{false, 0.18, false, "IDS_205"},
+                                           ReachCase{false, 1.42, true, ""},
+                                           ReachCase{false, 1.43, false, "IDS_206"}));
+
+} // namespace
+} // namespace korvane

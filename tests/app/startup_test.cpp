@@ -1,0 +1,180 @@
+#include "app/mainform.h"
+
+#include "platform/doubles/fake_capture_device.h"
+#include "platform/doubles/fake_serial_port.h"
+#include "platform/doubles/fake_shell.h"
+#include "platform/doubles/scripted_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace korvane {
+namespace {
+
+struct Bench {
+    FakeSerialPort serial;
+    FakeCaptureDevice capture;
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    Devices devices() { return Devices{serial, capture, dialogs, shell}; }
+};
+
+struct PortCase {
+    std::vector<std::string> names;
+    bool opens;
+    int port_number;
+    bool present;
+    std::vector<std::string> sent;
+};
+
+class PortDiscovery : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortDiscovery, TheHighestNumberedPortIsOpenedAndHomingStarts) {
+    Bench bench;
+    bench.serial.names = GetParam().names;
+    bench.serial.open_succeeds = GetParam().opens;
+    TMainform form(bench.devices());
+    form.FormCreate();
+    const KorvaneState& state = form.state();
+    EXPECT_EQ(bench.serial.portNumber(), GetParam().port_number);
+    EXPECT_EQ(state.IOWaarden.ActuatorPresent, GetParam().present);
+    EXPECT_EQ(state.ErrorArray[ActuatorErrorSlot], GetParam().present ? 0 : 1);
+    EXPECT_EQ(bench.serial.written, GetParam().sent);
+    EXPECT_EQ(state.fase, GetParam().present ? 1 : 0);
+    EXPECT_TRUE(bench.dialogs.shown.empty()) << "a missing port raises no message";
+    auto* timer5 = form.findChild<QTimer*>(QStringLiteral("Timer5"));
+    ASSERT_NE(timer5, nullptr);
+    EXPECT_EQ(timer5->isActive(), GetParam().present);
+    EXPECT_EQ(timer5->interval(), 50);
+    EXPECT_EQ(form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->count(),
+              static_cast<int>(GetParam().names.size()));
+}
+
+const std::string FirstRun = "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortDiscovery,
+    ::testing::Values(PortCase{{"COM3", "COM12", "COM5"}, true, 12, true, {"k\r", FirstRun}},
+                      PortCase{{}, false, 7, false, {}}, PortCase{{"ttyUSB0"}, false, 0, false, {}},
+                      PortCase{{"/dev/pts/4", "/dev/pts/17"}, true, 17, true, {"k\r", FirstRun}}));
+
+class FailingSettingsForm : public TMainform {
+  public:
+    using TMainform::TMainform;
+
+  protected:
+    void ReadIniFile() override {
+        throw std::runtime_error("'7.5x' is not a valid floating point value");
+    }
+};
+
+TEST(Startup, AnErrorEndsTheSequenceAtItsStepWithTheWindowUp) {
+    Bench bench;
+    bench.serial.names = {"COM3"};
+    FailingSettingsForm form(bench.devices());
+    form.show();
+    form.FormCreate();
+    ASSERT_EQ(bench.dialogs.shown.size(), 1u);
+    EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(bench.dialogs.shown[0].text, "'7.5x' is not a valid floating point value");
+    EXPECT_EQ(bench.serial.open_attempts, 0) << "port discovery comes after the settings";
+    EXPECT_TRUE(bench.serial.written.empty());
+    EXPECT_FALSE(form.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.state().Meting.FocusPosRuw, 10) << "the steps before the error ran";
+}
+
+struct CameraCase {
+    std::vector<std::string> names;
+    int selected_index;
+    bool present;
+    std::string started;
+};
+
+class CameraDetection : public ::testing::TestWithParam<CameraCase> {};
+
+TEST_P(CameraDetection, TheLastDeviceNamedUIIsTheCamera) {
+    Bench bench;
+    bench.capture.names = GetParam().names;
+    TMainform form(bench.devices());
+    form.FormCreate();
+    form.Timer1Timer();
+    const auto* list = form.findChild<QComboBox*>(QStringLiteral("cbVideoInputDevice"));
+    EXPECT_EQ(list->count(), static_cast<int>(GetParam().names.size()));
+    EXPECT_EQ(list->currentIndex(), GetParam().selected_index);
+    EXPECT_EQ(form.state().IOWaarden.CameraPresent, GetParam().present);
+    EXPECT_EQ(form.state().ErrorArray[CameraErrorSlot], GetParam().present ? 0 : 1);
+    EXPECT_EQ(bench.capture.selected, GetParam().started);
+    EXPECT_EQ(bench.capture.start_count, GetParam().present ? 1 : 0);
+    EXPECT_EQ(form.state().Capturestarted, GetParam().present);
+    if (GetParam().present) {
+        EXPECT_EQ(bench.capture.format, "1600x1200 RGB, 24 bits");
+        EXPECT_EQ(bench.capture.frames_per_second, 7.0);
+    }
+    EXPECT_TRUE(form.findChild<QTimer*>(QStringLiteral("Timer4"))->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CameraDetection,
+    ::testing::Values(CameraCase{{"UI-1240"}, 0, true, "UI-1240"},
+                      CameraCase{{"Webcam", "UI-A", "Capture", "UI-B", "Other"}, 3, true, "UI-B"},
+                      CameraCase{{"Webcam", "Capture"}, 0, false, ""},
+                      CameraCase{{}, -1, false, ""},
+                      CameraCase{{"ui-lower", "xUI"}, 0, false, ""}));
+
+TEST(Startup, FirstStateOfTheWindowAndItsTimers) {
+    Bench bench;
+    TMainform form(bench.devices());
+    EXPECT_EQ(form.windowTitle(), "Korvane");
+    EXPECT_EQ(form.size(), QSize(1024, 768));
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    const std::pair<int, bool> timers[] = {{750, false}, {50, true},   {166, false},
+                                           {50, false},  {50, false},  {25, false},
+                                           {500, true},  {100, false}, {200, false}};
+    for (int n = 1; n <= 9; ++n) {
+        const auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer%1").arg(n));
+        ASSERT_NE(timer, nullptr) << n;
+        EXPECT_EQ(timer->interval(), timers[n - 1].first) << n;
+        EXPECT_EQ(timer->isActive(), timers[n - 1].second) << n;
+    }
+    for (const char* name : {"Panel1", "Image1", "Panel3", "PaintBox1", "Panel2", "PaintBox2",
+                             "PaintBox3", "Panel4", "progbar7", "Label4", "BitBtn3", "RichEdit1"}) {
+        EXPECT_NE(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("Image1"))->size(), QSize(640, 480));
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("PaintBox2"))->size(), QSize(920, 130));
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("PaintBox3"))->size(), QSize(920, 75));
+
+    form.FormCreate();
+    const KorvaneState& state = form.state();
+    EXPECT_TRUE(state.SetupSettings.BFOEnabled);
+    EXPECT_TRUE(state.IOWaarden.MODLong);
+    EXPECT_EQ(state.Meting.FocusPosFine, 2000);
+    EXPECT_EQ(state.CurrentWaarde, 1);
+    EXPECT_EQ(state.SetupSettings.ScaleImageX, 1.0);
+    EXPECT_FALSE(state.Dir.empty());
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label4"))->text(), "Initializing....");
+}
+
+TEST(Shutdown, StopsTheActuatorAndCaptureAndClosesThePort) {
+    Bench bench;
+    bench.serial.names = {"COM4"};
+    bench.capture.names = {"UI-1"};
+    TMainform form(bench.devices());
+    form.show();
+    form.FormCreate();
+    form.Timer1Timer();
+    bench.serial.written.clear();
+    form.close();
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{"E1000,0,500\r"});
+    EXPECT_FALSE(bench.serial.isOpen());
+    EXPECT_EQ(bench.capture.stop_count, 1);
+    EXPECT_EQ(bench.shell.taskbar_calls.back(), true);
+}
+
+} // namespace
+} // namespace korvane
