@@ -2,11 +2,26 @@
 
 namespace korvane {
 
+namespace {
+
+// Sharp at actuator position 237710, which is the sample station's infinity reference
+// (target location 300000); blurred softly enough away from it that the chart stays in view.
+SimulatedLens benchLens() {
+    SimulatedLens lens;
+    lens.best_focus_position = 237710;
+    lens.max_blur_radius = 20;
+    return lens;
+}
+
+} // namespace
+
 SimulatedBench::SimulatedBench()
-    : link_(controller_), camera_([this] {
-          link_.catchUp();
-          return static_cast<int>(controller_.physicalPosition());
-      }) {}
+    : link_(controller_), camera_(
+                              [this] {
+                                  link_.catchUp();
+                                  return static_cast<int>(controller_.physicalPosition());
+                              },
+                              benchLens()) {}
 
 void SimulatedBench::showControlWindow() {
     if (!control_window_) {

@@ -26,6 +26,20 @@ std::vector<std::string> commandsOf(const ControllerEmulation& controller) {
     return commands;
 }
 
+// The window on the controller emulation, reached through a pseudo-terminal and the real serial
+// layer.
+struct PtyBench {
+    explicit PtyBench(bool collimator_lens) { controller.setCollimatorLens(collimator_lens); }
+
+    ControllerEmulation controller;
+    PtyLink link{controller, time_scale};
+    QtSerialPort serial{{link.devicePath()}};
+    FakeCaptureDevice camera;
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form{Devices{serial, camera, dialogs, shell}};
+};
+
 struct HomingCase {
     bool collimator_lens;
     std::vector<std::string> expected_tail;
@@ -35,14 +49,8 @@ struct HomingCase {
 class Homing : public ::testing::TestWithParam<HomingCase> {};
 
 TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
-    ControllerEmulation controller;
-    controller.setCollimatorLens(GetParam().collimator_lens);
-    PtyLink link(controller, time_scale);
-    QtSerialPort serial({link.devicePath()});
-    FakeCaptureDevice camera;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form(Devices{serial, camera, dialogs, shell});
+    PtyBench bench(GetParam().collimator_lens);
+    auto& [controller, link, serial, camera, dialogs, shell, form] = bench;
     form.state().SetupSettings.BFAfstand = 100000;
     form.FormCreate();
     ASSERT_EQ(form.state().fase, 1);
@@ -80,13 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         HomingCase{true, {"M437710,12000,1200,4000,40000,100000,800,0,1000,1000,50,16"}, 1}));
 
 TEST(Homing, APulledControllerLeavesTheProgramRunning) {
-    ControllerEmulation controller;
-    PtyLink link(controller, time_scale);
-    QtSerialPort serial({link.devicePath()});
-    FakeCaptureDevice camera;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form(Devices{serial, camera, dialogs, shell});
+    PtyBench bench(false);
+    auto& [controller, link, serial, camera, dialogs, shell, form] = bench;
     form.FormCreate();
     ASSERT_TRUE(waitFor([&] { return form.repliesReceived() >= 3; }));
 

@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// The main window needs a widget application; tests run it on the offscreen platform.
+// Serial events, the simulator's timers and the main window all need a Qt event loop; tests
+// never open a real display.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
