@@ -11,9 +11,9 @@ ContrastLut::ContrastLut(int contrast) {
 
 void ContrastLut::setContrast(int contrast) {
     contrast_ = std::clamp(contrast, 0, 100);
-    // Levels move away from mid grey (128) by the factor contrast / 50, clipped to a byte.
+    // Levels move away from mid grey (128) by the factor 1 + contrast / 50, clipped to a byte.
     for (int level = 0; level < 256; ++level) {
-        const double spread = 128.0 + (level - 128) * contrast_ / 50.0;
+        const double spread = 128.0 + (level - 128) * (1.0 + contrast_ / 50.0);
         table_[level] = static_cast<std::uint8_t>(std::clamp(std::lround(spread), 0L, 255L));
     }
 }

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/paint_box.h"
 #include "platform/doubles/fake_shell.h"
 #include "platform/doubles/scripted_dialogs.h"
 #include "platform/port_names.h"
@@ -31,6 +32,20 @@ TEST(Smoke, TheWindowRunsOnTheSimulatedBench) {
     EXPECT_TRUE(form.state().IOWaarden.CameraActive);
     EXPECT_NE(form.state().PreviousLocation, 0) << "the reported position reached the state";
     EXPECT_TRUE(dialogs.shown.empty());
+
+    // The picture shows the chart: dark and bright pixels, not one flat colour.
+    const QImage picture = form.findChild<PaintBox*>(QStringLiteral("Image1"))->image();
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    int darkest = 255;
+    int brightest = 0;
+    for (int y = 0; y < picture.height(); y += 7) {
+        for (int x = 0; x < picture.width(); x += 7) {
+            const int level = qGreen(picture.pixel(x, y));
+            darkest = std::min(darkest, level);
+            brightest = std::max(brightest, level);
+        }
+    }
+    EXPECT_GT(brightest - darkest, 40);
     form.close();
     EXPECT_FALSE(camera.isWorking());
 }

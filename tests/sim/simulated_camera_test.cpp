@@ -190,7 +190,7 @@ TEST_F(SimulatedCameraTest, AppliesItsContrastToEveryByteAndKeepsItThroughClearE
     frameAt(position, [&neutral](const FrameView& frame) {
         neutral.assign(frame.bgr, frame.bgr + static_cast<long>(frame.height) * frame.stride_bytes);
     });
-    for (const int contrast : {0, 100}) {
+    for (const int contrast : {50, 100}) {
         camera_.setContrast(contrast);
         camera_.clearEffects();
         const ContrastLut lut(contrast);
@@ -277,25 +277,25 @@ TEST_P(ContrastLutTest, MapsLevelsThroughTheTable) {
     EXPECT_EQ(bytes[1], c.level_in) << "apply touches only the bytes it is given";
 }
 
-// out = clamp(round(128 + (in - 128) * contrast / 50), 0, 255), contrast clamped to 0..100.
+// Identity at 0, twice the spread around 128 at 50, three times at 100; contrast clamped to 0..100.
 INSTANTIATE_TEST_SUITE_P(Levels, ContrastLutTest,
-                         ::testing::Values(LutCase{50, 0, 0}, LutCase{50, 77, 77},
-                                           LutCase{50, 255, 255}, LutCase{100, 100, 72},
-                                           LutCase{100, 200, 255}, LutCase{100, 10, 0},
-                                           LutCase{0, 0, 128}, LutCase{0, 255, 128},
-                                           LutCase{25, 200, 164}, LutCase{25, 125, 127},
-                                           LutCase{75, 60, 26}, LutCase{150, 140, 152},
-                                           LutCase{-20, 30, 128}));
+                         ::testing::Values(LutCase{0, 0, 0}, LutCase{0, 77, 77},
+                                           LutCase{0, 255, 255}, LutCase{50, 100, 72},
+                                           LutCase{50, 200, 255}, LutCase{50, 10, 0},
+                                           LutCase{100, 100, 44}, LutCase{100, 140, 164},
+                                           LutCase{25, 200, 236}, LutCase{25, 125, 124},
+                                           LutCase{75, 120, 108}, LutCase{150, 140, 164},
+                                           LutCase{-20, 30, 30}));
 
-TEST(ContrastLutSettingTest, ClampsContrastAndIsNeutralOnlyAtFifty) {
+TEST(ContrastLutSettingTest, ClampsContrastAndIsNeutralOnlyAtZero) {
     EXPECT_EQ(ContrastLut(150).contrast(), 100);
     EXPECT_EQ(ContrastLut(-20).contrast(), 0);
-    EXPECT_TRUE(ContrastLut(50).isNeutral());
+    EXPECT_TRUE(ContrastLut(-20).isNeutral());
     ContrastLut lut;
     EXPECT_TRUE(lut.isNeutral());
-    lut.setContrast(51);
+    lut.setContrast(1);
     EXPECT_FALSE(lut.isNeutral());
-    lut.setContrast(50);
+    lut.setContrast(0);
     EXPECT_TRUE(lut.isNeutral());
     EXPECT_EQ(lut(37), 37);
 }
