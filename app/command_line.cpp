@@ -9,8 +9,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Korvane, the operator program of the linear lens collimator.\n"
                        "The station folder is the current folder."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and end."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and end."));
+    parser.addOption(help);
+    parser.addOption(version);
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
         QStringLiteral("Run on the simulated bench: an emulated actuator controller on a "
@@ -22,9 +26,26 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("DEVICE"));
     parser.addOption(simulate);
     parser.addOption(port);
-    parser.process(arguments);
-
+    // Without an application object the parser cannot name the program itself.
+    const auto helpText = [&parser] {
+        return parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                         QStringLiteral("korvane"));
+    };
     CommandLine options;
+    if (!parser.parse(arguments)) {
+        options.print_and_exit =
+            (parser.errorText() + QLatin1Char('\n') + helpText()).toStdString();
+        options.exit_code = 2;
+        return options;
+    }
+    if (parser.isSet(help)) {
+        options.print_and_exit = helpText().toStdString();
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.print_and_exit = "Korvane 1.0.6\n";
+        return options;
+    }
     options.simulate = parser.isSet(simulate);
     for (const QString& device : parser.values(port)) {
         options.ports.push_back(device.toStdString());

@@ -9,14 +9,22 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv) {
     using namespace korvane;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine options = ParseCommandLine(arguments);
+    if (!options.print_and_exit.empty()) {
+        std::fputs(options.print_and_exit.c_str(), options.exit_code == 0 ? stdout : stderr);
+        return options.exit_code;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.6"));
-    const CommandLine options = ParseCommandLine(QApplication::arguments());
 
     std::unique_ptr<SimulatedBench> bench;
     std::vector<std::string> ports = options.ports;

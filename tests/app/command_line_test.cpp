@@ -1,0 +1,29 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+TEST(CommandLine, SimulateAndRepeatedPorts) {
+    const CommandLine options = ParseCommandLine(
+        {"korvane", "--port", "/dev/ttyUSB0", "--simulate", "--port=/dev/ttyACM3"});
+    EXPECT_TRUE(options.simulate);
+    EXPECT_EQ(options.ports, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyACM3"}));
+    EXPECT_TRUE(options.print_and_exit.empty());
+}
+
+TEST(CommandLine, HelpListsTheOptionsAndUnknownOptionsAreRefused) {
+    const CommandLine help = ParseCommandLine({"korvane", "--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    for (const char* option : {"--simulate", "--port <DEVICE>", "--version"}) {
+        EXPECT_NE(help.print_and_exit.find(option), std::string::npos) << option;
+    }
+    const CommandLine wrong = ParseCommandLine({"korvane", "--simulat"});
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_NE(wrong.print_and_exit.find("simulat"), std::string::npos);
+    EXPECT_FALSE(ParseCommandLine({"korvane"}).simulate);
+}
+
+} // namespace
+} // namespace korvane
