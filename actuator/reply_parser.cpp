@@ -51,28 +51,28 @@ ReplyFields ScanReplyFields(std::string_view s) {
         return k >= 1 && k <= n ? s[static_cast<std::size_t>(k - 1)] : '\0';
     };
     long i = 0;
+    const auto skipBackquotes = [&] {
+        while (at(i) == '`') {
+            ++i;
+        }
+    };
+    // A field marked by `marker` at i: its text up to the next backquote or the end.
+    const auto readField = [&](char marker, std::string& text) {
+        if (at(i) != marker) {
+            return;
+        }
+        ++i;
+        while (i <= n && at(i) != '`') {
+            text += at(i);
+            ++i;
+        }
+    };
     do {
         ++i;
-        while (at(i) == '`') {
-            ++i;
-        }
-        if (at(i) == 'l') {
-            ++i;
-            while (i <= n && at(i) != '`') {
-                fields.position += at(i);
-                ++i;
-            }
-        }
-        while (at(i) == '`') {
-            ++i;
-        }
-        if (at(i) == ':') {
-            ++i;
-            while (i <= n && at(i) != '`') {
-                fields.input += at(i);
-                ++i;
-            }
-        }
+        skipBackquotes();
+        readField('l', fields.position);
+        skipBackquotes();
+        readField(':', fields.input);
         ++i;
     } while (i < n);
     return fields;

@@ -26,35 +26,19 @@ void BarIndicator::setRange(int minimum, int maximum) {
 }
 
 void BarIndicator::setValue(int value) {
-    if (value == value_) {
-        return;
-    }
-    value_ = value;
-    update();
+    change(value_, value);
 }
 
 void BarIndicator::setVertical(bool vertical) {
-    if (vertical == vertical_) {
-        return;
-    }
-    vertical_ = vertical;
-    update();
+    change(vertical_, vertical);
 }
 
 void BarIndicator::setBarColour(const QColor& colour) {
-    if (colour == bar_colour_) {
-        return;
-    }
-    bar_colour_ = colour;
-    update();
+    change(bar_colour_, colour);
 }
 
 void BarIndicator::setShowText(bool show_text) {
-    if (show_text == show_text_) {
-        return;
-    }
-    show_text_ = show_text;
-    update();
+    change(show_text_, show_text);
 }
 
 void BarIndicator::paintEvent(QPaintEvent*) {

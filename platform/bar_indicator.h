@@ -25,6 +25,14 @@ class BarIndicator : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Stores a new value of a setting and repaints, only when it changed.
+    template <typename T> void change(T& setting, const T& value) {
+        if (setting != value) {
+            setting = value;
+            update();
+        }
+    }
+
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
