@@ -1,5 +1,6 @@
 #include "platform/qt_serial_port.h"
 
+#include "common/constants.h"
 #include "platform/port_names.h"
 
 #include <QMetaObject>
@@ -14,7 +15,6 @@ namespace korvane {
 namespace {
 
 constexpr qint32 kBaudRate = 57600;
-constexpr int kDefaultPortNumber = 7;
 
 // Errors that mean the device behind an open port has gone. A tty that hangs up shows up as
 // ReadError in Qt 6.4 (repeated for as long as the port stays open), so it counts as loss too.
@@ -48,7 +48,7 @@ void callHandler(const std::function<void()>& handler, const char* what) {
 } // namespace
 
 QtSerialPort::QtSerialPort(std::vector<std::string> fixed_devices)
-    : fixed_devices_(std::move(fixed_devices)), port_number_(kDefaultPortNumber), port_(this) {
+    : fixed_devices_(std::move(fixed_devices)), port_number_(DefaultPortNumber), port_(this) {
     connect(&port_, &QSerialPort::readyRead, this,
             [this] { callHandler(receive_handler_, "receive"); });
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::handleError);

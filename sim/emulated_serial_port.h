@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/constants.h"
 #include "platform/serial_port.h"
 #include "sim/controller_emulation.h"
 
@@ -30,7 +31,7 @@ class EmulatedSerialPort : public QObject, public SerialPort {
   private:
     ControllerEmulation& controller_;
     std::string name_;
-    int port_number_ = 7;
+    int port_number_ = DefaultPortNumber;
     bool open_ = false;
     bool plugged_ = true;
     std::string received_;

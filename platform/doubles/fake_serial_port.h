@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/constants.h"
 #include "platform/serial_port.h"
 
 #include <string>
@@ -36,7 +37,7 @@ class FakeSerialPort : public SerialPort {
     void loseLink();
 
   private:
-    int port_number_ = 7;
+    int port_number_ = DefaultPortNumber;
     bool open_ = false;
     std::string buffer_;
     std::function<void()> receive_handler_;
