@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/control_factory.h"
 #include "app/paint_box.h"
 #include "platform/bar_indicator.h"
 
@@ -17,51 +18,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr int ButtonSize = 41;
-
-QWidget* makePanel(QWidget* parent, const char* name, QRect geometry, const QColor& colour = {}) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setGeometry(geometry);
-    if (colour.isValid()) {
-        panel->setAutoFillBackground(true);
-        QPalette palette = panel->palette();
-        palette.setColor(QPalette::Window, colour);
-        panel->setPalette(palette);
-    }
-    return panel;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, QPoint position, const QString& caption,
-                        QSize size = {ButtonSize, ButtonSize}) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(QRect(position, size));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QColor& colour = {}) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(geometry);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    if (colour.isValid()) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, colour);
-        edit->setPalette(palette);
-    }
-    return edit;
-}
-
-PaintBox* makePaintBox(QWidget* parent, const char* name, QRect geometry) {
-    auto* box = new PaintBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
 
 struct TimerDesign {
     int interval_ms;
@@ -213,9 +169,11 @@ void TMainform::buildFocusScaleArea() {
 }
 
 void TMainform::buildToolPanels() {
-    QWidget* Panel4 = makePanel(this, "Panel4", {2, 492, 644, 47});
+    Panel4 = makePanel(this, "Panel4", {2, 492, 644, 47});
     makeButton(Panel4, "SpeedButton22", {3, 3}, QStringLiteral("Off"));
     makeButton(Panel4, "SpeedButton19", {57, 3}, QStringLiteral("Info"));
+    connect(Panel4->findChild<QPushButton*>(QStringLiteral("SpeedButton19")), &QPushButton::clicked,
+            this, [this] { SpeedButton19Click(); });
     SpeedButton8 = makeButton(Panel4, "SpeedButton8", {111, 3}, QStringLiteral("Focus"));
     SpeedButton7 = makeButton(Panel4, "SpeedButton7", {156, 3}, QStringLiteral("Camera"));
     makeButton(Panel4, "SpeedButton4", {201, 3}, QStringLiteral("Graph"));
@@ -233,7 +191,11 @@ void TMainform::buildToolPanels() {
     // actuator's collimator input already enables and disables it.
     QWidget* Panel17 = makePanel(this, "Panel17", {2, 492, 644, 47});
     BitBtn11 = makeButton(Panel17, "BitBtn11", {57, 3}, QStringLiteral("Dist."));
+    SpeedButton41 = makeButton(Panel17, "SpeedButton41", {246, 3}, QStringLiteral("Meter"));
     Panel17->hide();
+
+    buildInformationScreen();
+    buildCameraTools();
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -280,6 +242,43 @@ void TMainform::buildMenus() {
     St1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     connect(St1, &QAction::triggered, this, [this] { actuator_.ActuatorStop(); });
     addActions(PopupMenu2->actions());
+
+    // De-squeeze factors, with their design captions; the language table renames some.
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    const std::pair<const char*, const char*> factors[] = {
+        {"Off1", "Off"},
+        {"MenuItem1", "1.30 X de-squeeze"},
+        {"N15Xdesqueeze1", "1.5 X de-squeeze"},
+        {"N165Xdesqueeze1", "1.65 X de-squeeze"},
+        {"N185Xdesqueeze1", "1.80 X de-squeeze"},
+        {"N20Xdesqueeze1", "2.0 X de-squeeze"},
+    };
+    for (const auto& [name, caption] : factors) {
+        PopupMenu3->addAction(QString::fromLatin1(caption))
+            ->setObjectName(QString::fromLatin1(name));
+    }
+
+    // Shim signage, the context menu of the offset box.
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    Signagelookingfromcamera1 = PopupMenu4->addAction(QStringLiteral("Looking from camera"));
+    Signagelookingfromcamera1->setObjectName(QStringLiteral("Signagelookingfromcamera1"));
+    Signagelookingtowardscamera1 = PopupMenu4->addAction(QStringLiteral("Looking towards camera"));
+    Signagelookingtowardscamera1->setObjectName(QStringLiteral("Signagelookingtowardscamera1"));
+    for (QAction* item : PopupMenu4->actions()) {
+        item->setCheckable(true);
+    }
+    connect(Signagelookingfromcamera1, &QAction::triggered, this,
+            [this] { Signagelookingfromcamera1Click(); });
+    connect(Signagelookingtowardscamera1, &QAction::triggered, this,
+            [this] { Signagelookingtowardscamera1Click(); });
+    auto* RichEdit1 = findChild<QWidget*>(QStringLiteral("RichEdit1"));
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this, RichEdit1](const QPoint& position) {
+                PopupMenu4->popup(RichEdit1->mapToGlobal(position));
+            });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { PopupMenu2->popup(mapToGlobal(position)); });

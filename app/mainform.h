@@ -2,6 +2,7 @@
 
 #include "actuator/actuator_link.h"
 #include "app/devices.h"
+#include "app/translations.h"
 #include "common/korvane_state.h"
 
 #include <QImage>
@@ -9,10 +10,13 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
+class QAction;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -59,6 +63,17 @@ class TMainform : public QWidget {
     void VideoCapture1VideoFrame(const FrameView& frame);
     void VideoCapture1Stop();
 
+    // Information screen and languages.
+    void SpeedButton19Click();
+    void SpeedButton26Click();
+    void English1Click();
+    void Chinese1Click();
+    // Shim signage of the back-focus offset.
+    void Signagelookingfromcamera1Click();
+    void Signagelookingtowardscamera1Click();
+
+    const Translator& translator() const { return translator_; }
+
     void StartCamera();
     void ShowError();
     void DrawFocusAxis();
@@ -68,6 +83,7 @@ class TMainform : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // Reading the stored settings; the settings file plugs in here.
     virtual void ReadIniFile();
+    void WriteIniFile();
 
   private:
     void buildLayout();
@@ -77,6 +93,13 @@ class TMainform : public QWidget {
     void buildToolPanels();
     void buildTimers();
     void buildMenus();
+    void buildInformationScreen();
+    void buildCameraTools();
+    void applyStoredLanguage();
+    void switchLanguage(Language language, const char* name);
+    void showShimSignage();
+    // Runs an operator's action; an error ends it and is shown in an error box.
+    void runAction(const std::function<void()>& action);
     void runStartupSteps();
     void discoverAndOpenPort();
     void FormClose();
@@ -86,6 +109,7 @@ class TMainform : public QWidget {
 
     Devices devices_;
     KorvaneState state_;
+    Translator translator_;
     ActuatorLink actuator_;
 
     // Timers, with the handlers of the same number.
@@ -110,6 +134,17 @@ class TMainform : public QWidget {
     QPushButton* SpeedButton8 = nullptr;
     QPushButton* SpeedButton12 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QWidget* Panel9 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* SpeedButton41 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QAction* Signagelookingfromcamera1 = nullptr;
+    QAction* Signagelookingtowardscamera1 = nullptr;
 
     long frames_received_ = 0;
     long replies_received_ = 0;

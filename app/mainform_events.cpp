@@ -1,6 +1,5 @@
 #include "app/mainform.h"
 
-#include "app/messages.h"
 #include "app/paint_box.h"
 #include "platform/bar_indicator.h"
 
@@ -31,10 +30,6 @@ QIcon errorGlyph() {
 }
 
 } // namespace
-
-std::string TMainform::messageText(const std::string& key) const {
-    return EnglishMessage(key);
-}
 
 void TMainform::Timer2Timer() {
     timers_[2]->stop();

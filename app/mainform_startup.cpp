@@ -5,12 +5,17 @@
 #include "app/version.h"
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
+#include "storage/distance_table_file.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <exception>
@@ -86,10 +91,24 @@ void TMainform::runStartupSteps() {
     for (auto& point : state_.ZoomTrack) {
         point = ZoomTrackRecord{};
     }
+    ResetPresetMemory(state_);
     state_.Dir = QDir::currentPath().toStdString();
+    ReadLocFile(state_);
     ReadIniFile();
     state_.CurrentWaarde = 1;
+    applyStoredLanguage();
+    SpeedButton41->setText(
+        translator_.text(state_.SetupSettings.MeterFeet == u'M' ? "IDS_93" : "IDS_94"));
     state_.Shape = state_.SetupSettings.MSx == state_.SetupSettings.MSy ? 0 : 1;
+    showShimSignage();
+    const auto directions = RadioGroup1->findChildren<QRadioButton*>();
+    if (state_.SetupSettings.SqueezeFit >= 0 &&
+        state_.SetupSettings.SqueezeFit < directions.size()) {
+        directions[state_.SetupSettings.SqueezeFit]->setChecked(true);
+    }
+    Label5->setText(QStringLiteral("BF ref: ") +
+                    QString::number(state_.SetupSettings.FbRefference, 'f', 3));
+    Label5->adjustSize();
 
     QImage picture = startupPicture();
     state_.SetupSettings.ScaleImageX = static_cast<double>(picture.width()) / Image1->width();
@@ -144,8 +163,6 @@ void TMainform::discoverAndOpenPort() {
         actuator_.ActuatorInit(2);
     }
 }
-
-void TMainform::ReadIniFile() {}
 
 void TMainform::Timer1Timer() {
     timers_[1]->stop();

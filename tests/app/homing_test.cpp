@@ -5,6 +5,7 @@
 #include "platform/doubles/scripted_dialogs.h"
 #include "platform/qt_serial_port.h"
 #include "sim/pty_link.h"
+#include "tests/app/test_station.h"
 #include "tests/app/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ std::vector<std::string> commandsOf(const ControllerEmulation& controller) {
 struct PtyBench {
     explicit PtyBench(bool collimator_lens) { controller.setCollimatorLens(collimator_lens); }
 
+    TestStation station;
     ControllerEmulation controller;
     PtyLink link{controller, time_scale};
     QtSerialPort serial{{link.devicePath()}};
@@ -50,8 +52,7 @@ class Homing : public ::testing::TestWithParam<HomingCase> {};
 
 TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
     PtyBench bench(GetParam().collimator_lens);
-    auto& [controller, link, serial, camera, dialogs, shell, form] = bench;
-    form.state().SetupSettings.BFAfstand = 100000;
+    auto& [station, controller, link, serial, camera, dialogs, shell, form] = bench;
     form.FormCreate();
     ASSERT_EQ(form.state().fase, 1);
 
@@ -77,7 +78,7 @@ TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
         EXPECT_EQ(dialogs.shown[0].kind, MessageKind::ConfirmYesNo);
         EXPECT_EQ(dialogs.shown[0].text, "Go to infinity position?");
     }
-    const double expected_position = GetParam().collimator_lens ? 437710 : 5000;
+    const double expected_position = GetParam().collimator_lens ? 537710 - 268855 : 5000;
     EXPECT_DOUBLE_EQ(controller.physicalPosition(), expected_position);
 }
 
@@ -85,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Homing,
     ::testing::Values(
         HomingCase{false, {}, 0},
-        HomingCase{true, {"M437710,12000,1200,4000,40000,100000,800,0,1000,1000,50,16"}, 1}));
+        HomingCase{true, {"M268855,12000,1200,4000,40000,100000,800,0,1000,1000,50,16"}, 1}));
 
 TEST(Homing, APulledControllerLeavesTheProgramRunning) {
     PtyBench bench(false);
-    auto& [controller, link, serial, camera, dialogs, shell, form] = bench;
+    auto& [station, controller, link, serial, camera, dialogs, shell, form] = bench;
     form.FormCreate();
     ASSERT_TRUE(waitFor([&] { return form.repliesReceived() >= 3; }));
 

@@ -7,6 +7,7 @@
 #include "platform/qt_serial_port.h"
 #include "sim/pty_link.h"
 #include "sim/simulated_camera.h"
+#include "tests/app/test_station.h"
 #include "tests/app/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace korvane {
 namespace {
 
 TEST(Smoke, TheWindowRunsOnTheSimulatedBench) {
+    TestStation station;
     ControllerEmulation controller;
     PtyLink link(controller);
     ASSERT_TRUE(link.isOpen());

@@ -4,6 +4,7 @@
 #include "platform/doubles/fake_serial_port.h"
 #include "platform/doubles/fake_shell.h"
 #include "platform/doubles/scripted_dialogs.h"
+#include "tests/app/test_station.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,7 @@ namespace korvane {
 namespace {
 
 struct Bench {
+    TestStation station;
     FakeSerialPort serial;
     FakeCaptureDevice capture;
     ScriptedDialogs dialogs;

@@ -1,0 +1,142 @@
+#include "app/mainform.h"
+
+#include "app/control_factory.h"
+#include "app/version.h"
+#include "storage/settings_file.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace korvane {
+
+void TMainform::buildInformationScreen() {
+    Panel9 = makePanel(this, "Panel9", {2, 492, 644, 48});
+    auto* back = makeButton(Panel9, "SpeedButton26", {3, 3}, QStringLiteral("Back"));
+    connect(back, &QPushButton::clicked, this, [this] { SpeedButton26Click(); });
+    auto* Label1 =
+        makeLabel(Panel9, "Label1", {57, 4}, QStringLiteral("Korvane lineair collimator"));
+    QFont title = Label1->font();
+    title.setBold(true);
+    Label1->setFont(title);
+    Label1->adjustSize();
+    Label2 = makeLabel(Panel9, "Label2", {57, 26}, QString());
+    Label5 = makeLabel(Panel9, "Label5", {400, 26}, QString());
+    Panel9->hide();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto* English1 = PopupMenu1->addAction(QStringLiteral("English"));
+    English1->setObjectName(QStringLiteral("English1"));
+    connect(English1, &QAction::triggered, this, [this] { English1Click(); });
+    auto* Chinese1 = PopupMenu1->addAction(QStringLiteral("中文"));
+    Chinese1->setObjectName(QStringLiteral("Chinese1"));
+    connect(Chinese1, &QAction::triggered, this, [this] { Chinese1Click(); });
+    for (QWidget* target : {Panel9, static_cast<QWidget*>(Label2)}) {
+        target->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(target, &QWidget::customContextMenuRequested, this,
+                [this, target](const QPoint& position) {
+                    PopupMenu1->popup(target->mapToGlobal(position));
+                });
+    }
+}
+
+void TMainform::buildCameraTools() {
+    QWidget* Panel14 = makePanel(this, "Panel14", {2, 492, 644, 48});
+    makeButton(Panel14, "Button6", {300, 3}, QStringLiteral("Off"), {70, ButtonSize});
+    RadioGroup1 = new QGroupBox(QStringLiteral("De-squeeze type"), Panel14);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setGeometry(380, 0, 200, 46);
+    auto* layout = new QHBoxLayout(RadioGroup1);
+    layout->setContentsMargins(4, 0, 4, 0);
+    for (const char* item : {"Horizontal", "Vertical"}) {
+        layout->addWidget(new QRadioButton(QString::fromLatin1(item), RadioGroup1));
+    }
+    Panel14->hide();
+}
+
+void TMainform::runAction(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        devices_.dialogs.showMessage(MessageKind::Error, error.what());
+    }
+}
+
+void TMainform::ReadIniFile() {
+    korvane::ReadIniFile(state_);
+}
+
+void TMainform::WriteIniFile() {
+    korvane::WriteIniFile(state_);
+}
+
+std::string TMainform::messageText(const std::string& key) const {
+    return translator_.GetTextOrDefault(key);
+}
+
+void TMainform::applyStoredLanguage() {
+    const std::optional<Language> language = LanguageFromName(state_.SetupSettings.Language);
+    if (!language) {
+        throw std::runtime_error("\"" + state_.SetupSettings.Language +
+                                 "\" is not a known language");
+    }
+    translator_.setLanguage(*language, *this);
+}
+
+void TMainform::switchLanguage(Language language, const char* name) {
+    runAction([&] {
+        state_.SetupSettings.Language = name;
+        translator_.setLanguage(language, *this);
+        WriteIniFile();
+    });
+}
+
+void TMainform::English1Click() {
+    switchLanguage(Language::English, "English");
+}
+
+void TMainform::Chinese1Click() {
+    switchLanguage(Language::Chinese, "Chinese");
+}
+
+void TMainform::SpeedButton19Click() {
+    Label2->setText(QString::fromLatin1(VersionText));
+    Label2->adjustSize();
+    Panel4->hide();
+    Panel9->show();
+}
+
+void TMainform::SpeedButton26Click() {
+    Panel9->hide();
+    Panel4->show();
+}
+
+void TMainform::showShimSignage() {
+    Signagelookingtowardscamera1->setChecked(state_.SetupSettings.ShimSignage != 0);
+    Signagelookingfromcamera1->setChecked(state_.SetupSettings.ShimSignage == 0);
+}
+
+void TMainform::Signagelookingfromcamera1Click() {
+    runAction([this] {
+        state_.SetupSettings.ShimSignage = 0;
+        showShimSignage();
+        WriteIniFile();
+    });
+}
+
+void TMainform::Signagelookingtowardscamera1Click() {
+    runAction([this] {
+        state_.SetupSettings.ShimSignage = 1;
+        showShimSignage();
+        WriteIniFile();
+    });
+}
+
+} // namespace korvane

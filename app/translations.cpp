@@ -1,0 +1,104 @@
+#include "app/translations.h"
+
+#include "app/translation_table.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::pair<std::string_view, Language> language_names[] = {
+    {"English", Language::English},
+    {"Chinese", Language::Chinese},
+    {"Spanish", Language::Spanish},
+};
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+const char* textOf(const TranslationRow& row, Language language) {
+    const char* text = language == Language::Chinese   ? row.chinese
+                       : language == Language::Spanish ? row.spanish
+                                                       : row.english;
+    return text != nullptr && *text != '\0' ? text : row.english;
+}
+
+void setCaption(QObject& control, const QString& text) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
+        button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(&control)) {
+        label->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(&control)) {
+        group->setTitle(text);
+    } else if (auto* action = qobject_cast<QAction*>(&control)) {
+        action->setText(text);
+    } else if (auto* widget = qobject_cast<QWidget*>(&control);
+               widget != nullptr && widget->isWindow()) {
+        widget->setWindowTitle(text);
+    }
+}
+
+} // namespace
+
+std::optional<Language> LanguageFromName(std::string_view name) {
+    for (const auto& [known, language] : language_names) {
+        if (sameIgnoringCase(name, known)) {
+            return language;
+        }
+    }
+    return std::nullopt;
+}
+
+void Translator::setLanguage(Language language, QWidget& window) {
+    if (language == language_) {
+        return;
+    }
+    language_ = language;
+    apply(window);
+}
+
+std::string Translator::GetTextOrDefault(std::string_view key) const {
+    const auto rows = MessageRows();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [key](const TranslationRow& r) { return key == r.name; });
+    return row == rows.end() ? std::string() : std::string(textOf(*row, language_));
+}
+
+void Translator::apply(QWidget& window) const {
+    for (const TranslationRow& row : CaptionRows()) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString text = QString::fromUtf8(textOf(row, language_));
+        if (window.objectName() == name) {
+            setCaption(window, text);
+        }
+        for (QObject* control : window.findChildren<QObject*>(name)) {
+            setCaption(*control, text);
+        }
+    }
+    for (const TranslationRow& row : ItemRows()) {
+        const QString path = QString::fromLatin1(row.name);
+        const QString control_name = path.section(QLatin1Char('/'), 0, 0);
+        const int index = path.section(QLatin1Char('/'), 1, 1).toInt();
+        if (auto* group = window.findChild<QGroupBox*>(control_name)) {
+            const auto buttons = group->findChildren<QRadioButton*>();
+            if (index < buttons.size()) {
+                buttons[index]->setText(QString::fromUtf8(textOf(row, language_)));
+            }
+        }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace korvane {
+
+enum class Language { English = 1, Chinese = 2, Spanish = 3 };
+
+// The language of a stored name, compared without regard to case; none for an unknown name.
+std::optional<Language> LanguageFromName(std::string_view name);
+
+// The window's translation table: messages by key, and the captions and item lists of the
+// controls, in English, Chinese and Spanish. English is the fallback of every empty text.
+class Translator {
+  public:
+    Language language() const { return language_; }
+    // Makes `language` active and re-applies captions and item lists to `window`'s controls.
+    void setLanguage(Language language, QWidget& window);
+    // The text of a message key in the active language; empty for an unknown key.
+    std::string GetTextOrDefault(std::string_view key) const;
+    QString text(std::string_view key) const {
+        return QString::fromStdString(GetTextOrDefault(key));
+    }
+    // Applies the captions and item lists of the active language to the controls of `window`.
+    void apply(QWidget& window) const;
+
+  private:
+    Language language_ = Language::English;
+};
+
+} // namespace korvane
