@@ -41,6 +41,7 @@ void setCaption(QObject& control, const QString& text) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(&control)) {
         label->setText(text);
+        label->adjustSize(); // the window's labels stand on their own, sized to their text
     } else if (auto* group = qobject_cast<QGroupBox*>(&control)) {
         group->setTitle(text);
     } else if (auto* action = qobject_cast<QAction*>(&control)) {
