@@ -9,6 +9,7 @@ namespace korvane {
 namespace {
 
 struct MessageLook {
+    const char* title; // the kind of box, in English whatever the operator's language
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton escape; // what closing the box counts as
@@ -17,17 +18,19 @@ struct MessageLook {
 MessageLook lookOf(MessageKind kind) {
     switch (kind) {
     case MessageKind::Error:
-        return {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
+        return {"Error", QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
     case MessageKind::Warning:
-        return {QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+        return {"Warning", QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Cancel};
     case MessageKind::ConfirmOk:
-        return {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok};
+        return {"Confirm", QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok};
     case MessageKind::ConfirmYesNo:
-        return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+        return {"Confirm", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No};
     case MessageKind::Information:
-        return {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
+        return {"Information", QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
     }
-    return {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
+    return {"Information", QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok};
 }
 
 MessageAnswer answerOf(QMessageBox::StandardButton button) {
@@ -47,7 +50,7 @@ MessageAnswer answerOf(QMessageBox::StandardButton button) {
 
 MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) {
     const MessageLook look = lookOf(kind);
-    QMessageBox box(look.icon, QStringLiteral("Korvane"),
+    QMessageBox box(look.icon, QString::fromLatin1(look.title),
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     look.buttons, parent_);
     box.setEscapeButton(look.escape);
