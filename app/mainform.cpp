@@ -5,6 +5,7 @@
 #include "platform/bar_indicator.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -143,22 +144,36 @@ void TMainform::buildGraphArea() {
 
 void TMainform::buildFocusScaleArea() {
     QWidget* Panel2 = makePanel(this, "Panel2", {2, 545, 1020, 220});
-    QWidget* Panel16 = makePanel(Panel2, "Panel16", {50, 4, 924, 134}, Qt::yellow);
-    PaintBox2 = makePaintBox(Panel16, "PaintBox2", {2, 2, 920, 130});
-    Edit6 = makeEdit(Panel16, "Edit6", {8, 104, 90, 24});
-    makeEdit(Panel16, "Edit1", {104, 104, 90, 24})->hide();
-    PaintBox3 = makePaintBox(Panel2, "PaintBox3", {52, 142, 920, 75});
-    makeButton(Panel2, "SpeedButton27", {4, 4}, QStringLiteral("<<<"));
-    makeButton(Panel2, "SpeedButton39", {4, 50}, QStringLiteral("<<"));
-    makeButton(Panel2, "BitBtn2", {4, 96}, QStringLiteral("<"));
-    makeButton(Panel2, "SpeedButton29", {976, 4}, QStringLiteral(">>>"));
-    makeButton(Panel2, "SpeedButton38", {976, 50}, QStringLiteral(">>"));
-    makeButton(Panel2, "BitBtn1", {976, 96}, QStringLiteral(">"));
-    makeButton(Panel2, "BitBtn3", {4, 160}, QStringLiteral("Stop"));
-    auto* RichEdit1 = new QTextEdit(Panel2);
+    QWidget* Panel16 = makePanel(Panel2, "Panel16", {47, 2, 920, 130}, Qt::yellow);
+    PaintBox2 = makePaintBox(Panel16, "PaintBox2", {0, 0, 920, 130});
+    Edit6 = makeEdit(Panel16, "Edit6", {662, 2, 90, 20});
+    Edit1 = makeEdit(Panel16, "Edit1", {545, 2, 100, 20});
+    Edit1->hide();
+    PaintBox3 = makePaintBox(Panel2, "PaintBox3", {49, 140, 920, 75});
+    const std::pair<const char*, QPoint> moves[] = {
+        {"SpeedButton27", {2, 2}},   {"SpeedButton39", {3, 49}},   {"BitBtn2", {2, 96}},
+        {"SpeedButton29", {975, 2}}, {"SpeedButton38", {975, 49}}, {"BitBtn1", {975, 96}},
+    };
+    const char* captions[] = {"<", "<<", "|<", ">", ">>", ">|"};
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        makeButton(Panel2, moves[i].first, moves[i].second, QString::fromLatin1(captions[i]));
+    }
+    auto* BitBtn3 = makeButton(Panel2, "BitBtn3", {975, 140}, QStringLiteral("Stop"));
+    QPalette stop = BitBtn3->palette();
+    stop.setColor(QPalette::ButtonText, Qt::red);
+    BitBtn3->setPalette(stop);
+    RichEdit1 = new QTextEdit(Panel2);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(858, 5, 110, 30);
+    RichEdit1->setGeometry(858, 5, 62, 22);
     RichEdit1->setReadOnly(true);
+    RichEdit1->setFrameShape(QFrame::NoFrame);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->document()->setDocumentMargin(1);
+    CheckBox2 = new QCheckBox(Panel2);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->hide();
+    connectFocusControls();
 
     QWidget* Panel19 = makePanel(this, "Panel19", {2, 548, 1018, 218});
     makePaintBox(Panel19, "PaintBox4", {4, 3, 1009, 122});
@@ -175,6 +190,7 @@ void TMainform::buildToolPanels() {
     connect(Panel4->findChild<QPushButton*>(QStringLiteral("SpeedButton19")), &QPushButton::clicked,
             this, [this] { SpeedButton19Click(); });
     SpeedButton8 = makeButton(Panel4, "SpeedButton8", {111, 3}, QStringLiteral("Focus"));
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
     SpeedButton7 = makeButton(Panel4, "SpeedButton7", {156, 3}, QStringLiteral("Camera"));
     makeButton(Panel4, "SpeedButton4", {201, 3}, QStringLiteral("Graph"));
     makeButton(Panel4, "SpeedButton17", {246, 3}, QStringLiteral("Report"));
@@ -187,12 +203,7 @@ void TMainform::buildToolPanels() {
     progbar7->setRange(0, 250);
     progbar7->setShowText(false);
 
-    // The focus-distance keypad button lives on the focus menu, which comes later; the
-    // actuator's collimator input already enables and disables it.
-    QWidget* Panel17 = makePanel(this, "Panel17", {2, 492, 644, 47});
-    BitBtn11 = makeButton(Panel17, "BitBtn11", {57, 3}, QStringLiteral("Dist."));
-    SpeedButton41 = makeButton(Panel17, "SpeedButton41", {246, 3}, QStringLiteral("Meter"));
-    Panel17->hide();
+    buildFocusMenu();
 
     buildInformationScreen();
     buildCameraTools();
@@ -237,10 +248,27 @@ void TMainform::buildTimers() {
 void TMainform::buildMenus() {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    auto* St1 = PopupMenu2->addAction(QStringLiteral("Stop"));
-    St1->setObjectName(QStringLiteral("St1"));
-    St1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    connect(St1, &QAction::triggered, this, [this] { actuator_.ActuatorStop(); });
+    struct MenuItem {
+        const char* name;
+        const char* caption;
+        QKeyCombination shortcut;
+        void (TMainform::*handler)();
+    };
+    const MenuItem items[] = {
+        {"Left1", "Course_decrease", Qt::CTRL | Qt::Key_F11, &TMainform::Left1Click},
+        {"Courseincrease1", "Course_increase", Qt::CTRL | Qt::Key_F12,
+         &TMainform::Courseincrease1Click},
+        {"finedecrease1", "fine_decrease", Qt::SHIFT | Qt::Key_F11, &TMainform::finedecrease1Click},
+        {"fineincrease1", "fine_increase", Qt::SHIFT | Qt::Key_F12, &TMainform::fineincrease1Click},
+        {"St1", "Stop", Qt::SHIFT | Qt::Key_F10, &TMainform::St1Click},
+    };
+    for (const MenuItem& item : items) {
+        QAction* action = PopupMenu2->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcut(QKeySequence(item.shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, item.handler);
+    }
     addActions(PopupMenu2->actions());
 
     // De-squeeze factors, with their design captions; the language table renames some.

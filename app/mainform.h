@@ -4,6 +4,7 @@
 #include "app/devices.h"
 #include "app/translations.h"
 #include "common/korvane_state.h"
+#include "display/focus_scale.h"
 
 #include <QImage>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <string>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -74,10 +76,36 @@ class TMainform : public QWidget {
 
     const Translator& translator() const { return translator_; }
 
+    // Focus scale and focus motion.
+    void DrawFocusAxis();
+    void DrawMainFocusAxis(int Zoom);
+    void FocusMove(int direction, int StepSize);
+    void FocusFineMove();
+    void SpeedButton27Click();
+    void SpeedButton39Click();
+    void SpeedButton3Click9();
+    void SpeedButton29Click();
+    void SpeedButton38Click();
+    void BitBtn1Click();
+    void Left1Click();
+    void Courseincrease1Click();
+    void finedecrease1Click();
+    void fineincrease1Click();
+    void PaintBox2MouseDown(int X);
+    void PaintBox2MouseMove(int X);
+    void PaintBox2MouseUp();
+    void PaintBox3MouseDown(int X);
+    void BitBtn13Click();
+    void BitBtn3Click();
+    void St1Click();
+    // Screens on the way to the infinity button.
+    void SpeedButton8Click();
+    void SpeedButton47Click();
+    void SpeedButton46Click();
+    void SpeedButton40Click();
+
     void StartCamera();
     void ShowError();
-    void DrawFocusAxis();
-    void BitBtn13Click();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +123,12 @@ class TMainform : public QWidget {
     void buildMenus();
     void buildInformationScreen();
     void buildCameraTools();
+    void buildFocusMenu();
+    void connectFocusControls();
+    void CalcOffsetValue();
+    FocusScaleWords focusScaleWords() const;
+    // Fine position on the fine scale of a mouse position.
+    int finePositionAt(int X) const;
     void applyStoredLanguage();
     void switchLanguage(Language language, const char* name);
     void showShimSignage();
@@ -125,6 +159,11 @@ class TMainform : public QWidget {
     PaintBox* PaintBox3 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QTextEdit* RichEdit1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QWidget* Panel15 = nullptr;
+    QWidget* Panel17 = nullptr;
     QPushButton* BitBtn11 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* cbVideoInputDevice = nullptr;

@@ -135,35 +135,4 @@ void TMainform::ShowError() {
     SpeedButton12->setIcon(actuator_missing ? glyph : QIcon());
 }
 
-void TMainform::DrawFocusAxis() {
-    QImage scale(PaintBox2->size(), QImage::Format_RGB32);
-    scale.fill(Qt::yellow);
-    QPainter painter(&scale);
-    painter.setPen(Qt::black);
-    const int position = state_.PreviousLocation;
-    const int x =
-        10 + static_cast<int>(static_cast<long long>(std::clamp(position, 0, StrokeCounts)) * 892 /
-                              StrokeCounts);
-    painter.drawLine(10, 85, 902, 85);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(QPolygon({QPoint(x, 85), QPoint(x - 6, 75), QPoint(x + 6, 75)}));
-    painter.drawText(QRect(0, 20, scale.width(), 30), Qt::AlignCenter,
-                     QStringLiteral("Actuator position %1").arg(position));
-    painter.end();
-    PaintBox2->setImage(std::move(scale));
-}
-
-void TMainform::BitBtn13Click() {
-    state_.CurrentWaarde = -1;
-    state_.FocusAtPreset = true;
-    state_.TargetLocation = state_.SetupSettings.BFAfstand;
-    DrawFocusAxis();
-    state_.SetupSettings.BFOEnabled = true;
-    actuator_.ActuatorGoto(10);
-    state_.Meting.BFOffset = 0;
-    if (!state_.IOWaarden.CollimatorLens) {
-        devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_104"));
-    }
-}
-
 } // namespace korvane

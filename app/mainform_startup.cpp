@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "actuator/position_math.h"
 #include "actuator/wire_format.h"
 #include "app/paint_box.h"
 #include "app/version.h"
@@ -96,6 +97,7 @@ void TMainform::runStartupSteps() {
     ReadLocFile(state_);
     ReadIniFile();
     state_.CurrentWaarde = 1;
+    MODDistance(state_);
     applyStoredLanguage();
     SpeedButton41->setText(
         translator_.text(state_.SetupSettings.MeterFeet == u'M' ? "IDS_93" : "IDS_94"));

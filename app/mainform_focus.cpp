@@ -1,0 +1,284 @@
+#include "app/mainform.h"
+
+#include "actuator/position_math.h"
+#include "app/control_factory.h"
+#include "app/paint_box.h"
+#include "common/numeric.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace korvane {
+
+namespace {
+
+constexpr int LowestStepTarget = 1000;
+constexpr int HighestStepTarget = 537500;
+constexpr int SmallDigitPointSize = 7;
+constexpr int LastBlockEndX = 927;
+
+// Steps of a step button: the larger count below 100 mm focal length.
+int steps(double focal_length, int below, int from) {
+    return focal_length < FLGrens ? below : from;
+}
+
+int clampTarget(int target) {
+    return std::clamp(target, LowestStepTarget, HighestStepTarget);
+}
+
+// The block of a click on the main axis: bands of 90 pixels, the last one reaching to 927;
+// a click on a band limit or beyond selects none (0).
+int blockAt(int X) {
+    if (X <= 0 || X >= LastBlockEndX || (X < 810 && X % 90 == 0)) {
+        return 0;
+    }
+    return std::min(X / 90 + 1, 10);
+}
+
+} // namespace
+
+void TMainform::buildFocusMenu() {
+    Panel17 = makePanel(this, "Panel17", {2, 492, 644, 47});
+    connect(makeButton(Panel17, "SpeedButton47", {3, 3}, QStringLiteral("Back")),
+            &QPushButton::clicked, this, [this] { SpeedButton47Click(); });
+    connect(makeButton(Panel17, "SpeedButton46", {57, 3}, QStringLiteral("Preset")),
+            &QPushButton::clicked, this, [this] { SpeedButton46Click(); });
+    BitBtn11 = makeButton(Panel17, "BitBtn11", {111, 3}, QStringLiteral("Dist."));
+    SpeedButton41 = makeButton(Panel17, "SpeedButton41", {246, 3}, QStringLiteral("Meter"));
+    Panel17->hide();
+
+    Panel15 = makePanel(this, "Panel15", {2, 492, 644, 48});
+    connect(makeButton(Panel15, "SpeedButton40", {3, 4}, QStringLiteral("Back")),
+            &QPushButton::clicked, this, [this] { SpeedButton40Click(); });
+    connect(makeButton(Panel15, "BitBtn13", {65, 4}, QStringLiteral("∞")), &QPushButton::clicked,
+            this, [this] { BitBtn13Click(); });
+    Panel15->hide();
+}
+
+void TMainform::connectFocusControls() {
+    const std::pair<const char*, void (TMainform::*)()> steps[] = {
+        {"SpeedButton27", &TMainform::SpeedButton27Click},
+        {"SpeedButton39", &TMainform::SpeedButton39Click},
+        {"BitBtn2", &TMainform::SpeedButton3Click9},
+        {"SpeedButton29", &TMainform::SpeedButton29Click},
+        {"SpeedButton38", &TMainform::SpeedButton38Click},
+        {"BitBtn1", &TMainform::BitBtn1Click},
+        {"BitBtn3", &TMainform::BitBtn3Click},
+    };
+    for (const auto& [name, handler] : steps) {
+        connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                handler);
+    }
+    PaintBox2->setMouseDownHandler(
+        [this](Qt::MouseButton, QPoint at) { PaintBox2MouseDown(at.x()); });
+    PaintBox2->setMouseMoveHandler(
+        [this](Qt::MouseButton, QPoint at) { PaintBox2MouseMove(at.x()); });
+    PaintBox2->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox2MouseUp(); });
+    PaintBox3->setMouseDownHandler(
+        [this](Qt::MouseButton, QPoint at) { PaintBox3MouseDown(at.x()); });
+}
+
+FocusScaleWords TMainform::focusScaleWords() const {
+    return {translator_.text("IDS_23"), translator_.text("IDS_201")};
+}
+
+void TMainform::DrawFocusAxis() {
+    const FineScaleDrawing drawing = korvane::DrawFocusAxis(state_, focusScaleWords());
+    PaintBox2->setImage(drawing.image);
+    Edit1->setVisible(drawing.show_recall);
+    DrawMainFocusAxis(state_.Meting.FocusPosRuw);
+
+    RichEdit1->clear();
+    QTextCursor cursor(RichEdit1->document());
+    QTextCharFormat normal;
+    normal.setFontPointSize(font().pointSizeF());
+    QTextCharFormat small_red = normal;
+    small_red.setFontPointSize(SmallDigitPointSize);
+    small_red.setForeground(Qt::red);
+    const QString& text = drawing.offset_text;
+    const int small = drawing.offset_small_digit;
+    cursor.insertText(text.left(small), normal);
+    cursor.insertText(text.mid(small, 1), small_red);
+    cursor.insertText(text.mid(small + 1), normal);
+
+    if (drawing.focal_length_changed) {
+        Edit6->setText(drawing.focal_length_text);
+    }
+}
+
+void TMainform::DrawMainFocusAxis(int Zoom) {
+    PaintBox3->setImage(korvane::DrawMainFocusAxis(state_, Zoom, focusScaleWords()));
+}
+
+void TMainform::CalcOffsetValue() {
+    korvane::CalcOffsetValue(state_);
+    CheckBox2->setText(QString::number(state_.Meting.BFOffset));
+}
+
+void TMainform::FocusMove(int direction, int StepSize) {
+    if (state_.FocusActive) {
+        return;
+    }
+    const long double step = StepSize * FineStepCounts;
+    const auto moved =
+        direction == 0 ? Round(state_.TargetLocation - step) : Round(step + state_.TargetLocation);
+    state_.TargetLocation =
+        clampTarget(static_cast<int>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX)));
+    CalcOffsetValue();
+    state_.FocusAtPreset = false;
+    state_.FocusAtRecall = false;
+    FocusFineMove();
+}
+
+void TMainform::FocusFineMove() {
+    DrawFocusAxis();
+    actuator_.ActuatorGoto(9);
+    CalcEncoderToFocusDraw(state_, state_.TargetLocation);
+}
+
+void TMainform::SpeedButton27Click() {
+    FocusMove(0, steps(state_.Meting.FocalLenght, 2, 1));
+}
+void TMainform::SpeedButton39Click() {
+    FocusMove(0, steps(state_.Meting.FocalLenght, 5, 3));
+}
+void TMainform::SpeedButton3Click9() {
+    FocusMove(0, steps(state_.Meting.FocalLenght, 10, 7));
+}
+void TMainform::SpeedButton29Click() {
+    FocusMove(1, steps(state_.Meting.FocalLenght, 2, 1));
+}
+void TMainform::SpeedButton38Click() {
+    FocusMove(1, steps(state_.Meting.FocalLenght, 5, 3));
+}
+void TMainform::BitBtn1Click() {
+    FocusMove(1, steps(state_.Meting.FocalLenght, 10, 7));
+}
+void TMainform::Left1Click() {
+    FocusMove(0, 3);
+}
+void TMainform::Courseincrease1Click() {
+    FocusMove(1, 3);
+}
+void TMainform::finedecrease1Click() {
+    FocusMove(0, 2);
+}
+void TMainform::fineincrease1Click() {
+    FocusMove(1, 3);
+}
+
+int TMainform::finePositionAt(int X) const {
+    return static_cast<int>(Round(X / ((PaintBox2->width() - 27) / 2000.0L)));
+}
+
+void TMainform::PaintBox2MouseDown(int X) {
+    state_.FocusMouseDown = true;
+    state_.FocusAtPreset = false;
+    state_.FocusAtRecall = false;
+    const int F = finePositionAt(X);
+    if (F == state_.Meting.FocusPosFine) {
+        return;
+    }
+    state_.Meting.FocusPosFine = F;
+    CalcTargetLoc(state_);
+    // Like the step commands, the scale never sends the target beyond 1000..537500 counts.
+    state_.TargetLocation = clampTarget(state_.TargetLocation);
+    FocusFineMove();
+    CalcOffsetValue();
+}
+
+void TMainform::PaintBox2MouseMove(int X) {
+    if (!state_.FocusMouseDown) {
+        return;
+    }
+    state_.FocusAtPreset = false;
+    state_.FocusAtRecall = false;
+    state_.Meting.FocusPosFine = finePositionAt(X);
+    CalcTargetLoc(state_);
+    state_.TargetLocation = clampTarget(state_.TargetLocation);
+    FocusFineMove();
+}
+
+void TMainform::PaintBox2MouseUp() {
+    state_.FocusMouseDown = false;
+}
+
+void TMainform::PaintBox3MouseDown(int X) {
+    int NewBlock = blockAt(X);
+    if (NewBlock == 0) {
+        return;
+    }
+    if (state_.IOWaarden.CollimatorLens && NewBlock == 1) {
+        NewBlock = 2;
+    }
+    if (NewBlock == 1 && devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_5")) ==
+                             MessageAnswer::Cancel) {
+        NewBlock = 2;
+    }
+    if (NewBlock != state_.Meting.FocusPosRuw) {
+        if (std::abs(NewBlock - state_.Meting.FocusPosRuw) == 1) {
+            state_.Meting.FocusPosFine = 2000 - state_.Meting.FocusPosFine;
+            DrawFocusAxis();
+        } else {
+            state_.Meting.FocusPosFine = 1000;
+        }
+        state_.Meting.FocusPosRuw = NewBlock;
+        DrawMainFocusAxis(state_.Meting.FocusPosRuw);
+        CalcTargetLoc(state_);
+        actuator_.ActuatorGoto(9);
+    }
+    state_.FocusAtPreset = false;
+}
+
+void TMainform::BitBtn13Click() {
+    state_.CurrentWaarde = -1;
+    state_.FocusAtPreset = true;
+    CalcEncoderToFocusDraw(state_, state_.SetupSettings.BFAfstand);
+    state_.TargetLocation = state_.SetupSettings.BFAfstand;
+    DrawFocusAxis();
+    state_.SetupSettings.BFOEnabled = true;
+    actuator_.ActuatorGoto(10);
+    state_.Meting.BFOffset = 0;
+    CalcOffsetValue();
+    if (!state_.IOWaarden.CollimatorLens) {
+        devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_104"));
+    }
+    if (state_.QMenu) {
+        Panel17->show();
+        Panel15->hide();
+    }
+}
+
+void TMainform::BitBtn3Click() {
+    actuator_.ActuatorStop();
+}
+
+void TMainform::St1Click() {
+    actuator_.ActuatorStop();
+}
+
+void TMainform::SpeedButton8Click() {
+    Panel4->hide();
+    Panel17->show();
+    state_.QMenu = true;
+}
+
+void TMainform::SpeedButton47Click() {
+    Panel17->hide();
+    Panel4->show();
+    state_.QMenu = false;
+}
+
+void TMainform::SpeedButton46Click() {
+    Panel17->hide();
+    Panel15->show();
+}
+
+void TMainform::SpeedButton40Click() {
+    Panel15->hide();
+    Panel17->show();
+}
+
+} // namespace korvane
