@@ -54,6 +54,8 @@ QFont FocusScaleFont(int point_size) {
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(point_size > 0 ? point_size : DefaultPointSize);
+    // Crisp figures on the black scale, each pixel in the text's own colour.
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
