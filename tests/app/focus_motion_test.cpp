@@ -1,0 +1,283 @@
+#include "app/mainform.h"
+
+#include "platform/doubles/fake_capture_device.h"
+#include "platform/doubles/fake_serial_port.h"
+#include "platform/doubles/fake_shell.h"
+#include "platform/doubles/scripted_dialogs.h"
+#include "tests/app/test_station.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvane {
+namespace {
+
+// The window after start-up on a fake port, with what was sent so far forgotten.
+struct Bench {
+    Bench() {
+        serial.names = {"COM3"};
+        form.FormCreate();
+        serial.written.clear();
+    }
+    TestStation station;
+    FakeSerialPort serial;
+    FakeCaptureDevice capture;
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form{Devices{serial, capture, dialogs, shell}};
+
+    KorvaneState& state() { return form.state(); }
+    // The "M" line that moves to a target location at a speed.
+    static std::string move(int target, int speed = 6400) {
+        return "M" + std::to_string(537710 - target) + "," + std::to_string(speed) +
+               ",1200,4000,40000,100000,800,0,1000,1000,50,16\r";
+    }
+};
+
+struct StepCase {
+    const char* name;
+    int start;
+    double focal_length;
+    std::function<void(TMainform&)> action;
+    int target;
+};
+
+class StepMoves : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepMoves, MoveByWholeFineStepsWithinTheStroke) {
+    Bench bench;
+    bench.state().TargetLocation = GetParam().start;
+    bench.state().Meting.FocalLenght = GetParam().focal_length;
+    bench.state().FocusAtPreset = true;
+    bench.state().FocusAtRecall = true;
+    GetParam().action(bench.form);
+    EXPECT_EQ(bench.state().TargetLocation, GetParam().target);
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(GetParam().target)});
+    EXPECT_FALSE(bench.state().FocusAtPreset || bench.state().FocusAtRecall);
+    EXPECT_EQ(bench.state().Meting.BFOffset,
+              GetParam().target - bench.state().Afstandtabel[1][0][0].Waarde)
+        << "the offset is measured from the current preset";
+}
+
+// A step is 26.8855 counts; the step buttons take the larger counts below 100 mm focal length.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepMoves,
+    ::testing::Values(
+        StepCase{"ClampedAtTheLowEnd", 1000, 150, [](TMainform& f) { f.SpeedButton27Click(); },
+                 1000},
+        StepCase{"ClampedAtTheHighEnd", 537490, 50, [](TMainform& f) { f.SpeedButton29Click(); },
+                 537500},
+        StepCase{"ThreeStepsUpRoundsHalfway", 100000, 75,
+                 [](TMainform& f) { f.Courseincrease1Click(); }, 100081},
+        StepCase{"FineIncreaseIsThreeSteps", 100000, 75,
+                 [](TMainform& f) { f.fineincrease1Click(); }, 100081},
+        StepCase{"FineDecreaseIsTwoSteps", 100000, 75, [](TMainform& f) { f.finedecrease1Click(); },
+                 99946},
+        StepCase{"CourseDecreaseIsThreeSteps", 100000, 150, [](TMainform& f) { f.Left1Click(); },
+                 99919},
+        StepCase{"Short99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton27Click(); }, 199946},
+        StepCase{"Middle99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton39Click(); }, 199866},
+        StepCase{"Long99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton3Click9(); }, 199731},
+        StepCase{"ShortUp99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton29Click(); }, 200054},
+        StepCase{"MiddleUp99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton38Click(); },
+                 200134},
+        StepCase{"LongUp99_9", 200000, 99.9, [](TMainform& f) { f.BitBtn1Click(); }, 200269},
+        StepCase{"Short100", 200000, 100.0, [](TMainform& f) { f.SpeedButton27Click(); }, 199973},
+        StepCase{"Middle100", 200000, 100.0, [](TMainform& f) { f.SpeedButton39Click(); }, 199919},
+        StepCase{"Long100", 200000, 100.0, [](TMainform& f) { f.SpeedButton3Click9(); }, 199812},
+        StepCase{"ShortUp100", 200000, 100.0, [](TMainform& f) { f.SpeedButton29Click(); }, 200027},
+        StepCase{"MiddleUp100", 200000, 100.0, [](TMainform& f) { f.SpeedButton38Click(); },
+                 200081},
+        StepCase{"LongUp100", 200000, 100.0, [](TMainform& f) { f.BitBtn1Click(); }, 200188}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepMoves, AreIgnoredWhileACommandIsBeingWritten) {
+    Bench bench;
+    bench.state().TargetLocation = 200000;
+    bench.state().FocusActive = true;
+    bench.form.BitBtn1Click();
+    EXPECT_EQ(bench.state().TargetLocation, 200000);
+    EXPECT_TRUE(bench.serial.written.empty());
+}
+
+TEST(StepMoves, ShortCutsAndButtonsReachTheirHandlers) {
+    Bench bench;
+    const std::pair<const char*, QKeySequence> shortcuts[] = {
+        {"Left1", QKeySequence(Qt::CTRL | Qt::Key_F11)},
+        {"Courseincrease1", QKeySequence(Qt::CTRL | Qt::Key_F12)},
+        {"finedecrease1", QKeySequence(Qt::SHIFT | Qt::Key_F11)},
+        {"fineincrease1", QKeySequence(Qt::SHIFT | Qt::Key_F12)},
+        {"St1", QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+    };
+    for (const auto& [name, keys] : shortcuts) {
+        EXPECT_EQ(bench.form.findChild<QAction*>(QString::fromLatin1(name))->shortcut(), keys)
+            << name;
+    }
+    bench.state().TargetLocation = 100000;
+    bench.form.findChild<QAction*>(QStringLiteral("Courseincrease1"))->trigger();
+    bench.form.findChild<QAction*>(QStringLiteral("St1"))->trigger();
+    bench.form.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+    EXPECT_EQ(bench.serial.written,
+              (std::vector<std::string>{Bench::move(100081), "E1000,0,500\r", "E1000,0,500\r"}));
+}
+
+struct BlockCase {
+    const char* name;
+    int block;
+    int fine;
+    bool collimator_lens;
+    std::vector<MessageAnswer> answers;
+    int x;
+    int new_block; // 0: nothing moves
+    int new_fine;
+    int target;
+    std::size_t questions;
+};
+
+class BlockClicks : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockClicks, MoveToTheBlockClickedOnTheMainAxis) {
+    const BlockCase& c = GetParam();
+    Bench bench;
+    bench.state().Meting.FocusPosRuw = c.block;
+    bench.state().Meting.FocusPosFine = c.fine;
+    bench.state().TargetLocation = 123456;
+    bench.state().IOWaarden.CollimatorLens = c.collimator_lens;
+    bench.state().FocusAtPreset = true;
+    bench.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    bench.form.PaintBox3MouseDown(c.x);
+    EXPECT_EQ(bench.dialogs.shown.size(), c.questions);
+    if (c.questions > 0) {
+        EXPECT_EQ(bench.dialogs.shown[0].text, "Make sure the projector will not touch the lens!");
+    }
+    if (c.new_block == 0) {
+        EXPECT_TRUE(bench.serial.written.empty());
+        EXPECT_EQ(bench.state().TargetLocation, 123456);
+        return;
+    }
+    EXPECT_FALSE(bench.state().FocusAtPreset);
+    EXPECT_EQ(bench.state().Meting.FocusPosRuw, c.new_block);
+    EXPECT_EQ(bench.state().Meting.FocusPosFine, c.new_fine);
+    EXPECT_EQ(bench.state().TargetLocation, c.target);
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(c.target)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockClicks,
+    ::testing::Values(
+        BlockCase{"NeighbourMirrorsTheFinePosition", 1, 300, false, {}, 100, 2, 1700, 99442, 0},
+        BlockCase{"FarBlockGoesToItsMiddle", 2, 700, false, {}, 500, 6, 1000, 295626, 0},
+        BlockCase{"LastBandReachesTo926", 2, 700, false, {}, 926, 10, 1000, 510710, 0},
+        BlockCase{"BlockOneConfirmed", 3, 500, false, {MessageAnswer::Ok}, 45, 1, 1000, 26771, 1},
+        BlockCase{"BlockOneCancelledGivesTwo",
+                  4,
+                  500,
+                  false,
+                  {MessageAnswer::Cancel},
+                  45,
+                  2,
+                  1000,
+                  80542,
+                  1},
+        BlockCase{"BlockOneRefusedWithTheCollimatorLens", 3, 500, true, {}, 45, 2, 1500, 94042, 0},
+        BlockCase{"BandLimit", 2, 700, false, {}, 90, 0, 0, 0, 0},
+        BlockCase{"LeftEdge", 2, 700, false, {}, 0, 0, 0, 0, 0},
+        BlockCase{"BeyondTheAxis", 2, 700, false, {}, 927, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlockClicks, TheSameBlockMovesNothing) {
+    Bench bench;
+    bench.state().Meting.FocusPosRuw = 4;
+    bench.state().FocusAtPreset = true;
+    bench.form.PaintBox3MouseDown(300);
+    EXPECT_TRUE(bench.serial.written.empty());
+    EXPECT_FALSE(bench.state().FocusAtPreset);
+}
+
+TEST(FineScale, AClickAndADragMoveWithinTheBlock) {
+    Bench bench;
+    bench.state().Meting.FocusPosRuw = 2;
+    bench.state().Meting.FocusPosFine = 1000;
+    bench.state().TargetLocation = 80771;
+
+    // Round(446 / 0.4465) = 999: 27 counts a fine unit back from the end of block 2.
+    bench.form.PaintBox2MouseDown(446);
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(107542 - 27 * 1001)});
+    EXPECT_TRUE(bench.state().FocusMouseDown);
+    bench.form.PaintBox2MouseMove(0);
+    bench.form.PaintBox2MouseUp();
+    bench.form.PaintBox2MouseMove(893);
+    EXPECT_EQ(bench.serial.written, (std::vector<std::string>{Bench::move(107542 - 27 * 1001),
+                                                              Bench::move(107542 - 27 * 2000)}))
+        << "a move sends while the button is held, and not after";
+    EXPECT_FALSE(bench.state().FocusMouseDown);
+}
+
+TEST(FineScale, AClickOnTheCurrentPositionSendsNothing) {
+    Bench bench;
+    bench.state().Meting.FocusPosRuw = 2;
+    bench.state().Meting.FocusPosFine = 999;
+    bench.state().FocusAtPreset = true;
+    bench.form.PaintBox2MouseDown(446);
+    EXPECT_TRUE(bench.serial.written.empty());
+    EXPECT_TRUE(bench.state().FocusMouseDown);
+    EXPECT_FALSE(bench.state().FocusAtPreset);
+}
+
+TEST(FineScale, NeverSendsTheTargetBeyondTheStepRange) {
+    Bench bench;
+    bench.state().Meting.FocusPosRuw = 1;
+    bench.state().Meting.FocusPosFine = 1000;
+    bench.form.PaintBox2MouseDown(0); // block 1, fine 0: -229 counts unclamped
+    EXPECT_EQ(bench.state().TargetLocation, 1000);
+    bench.state().Meting.FocusPosRuw = 10;
+    bench.form.PaintBox2MouseMove(919); // block 10, fine 2058: 539276 counts unclamped
+    EXPECT_EQ(bench.state().TargetLocation, 537500);
+    EXPECT_EQ(bench.serial.written,
+              (std::vector<std::string>{Bench::move(1000), Bench::move(537500)}));
+}
+
+struct InfinityCase {
+    bool collimator_lens;
+    bool from_focus_menu;
+    std::size_t warnings;
+};
+
+class Infinity : public ::testing::TestWithParam<InfinityCase> {};
+
+TEST_P(Infinity, MovesToTheReferenceAtFullSpeed) {
+    Bench bench;
+    bench.state().IOWaarden.CollimatorLens = GetParam().collimator_lens;
+    bench.state().SetupSettings.BFOEnabled = false;
+    if (GetParam().from_focus_menu) {
+        bench.form.SpeedButton8Click();
+        bench.form.SpeedButton46Click();
+    }
+    bench.form.findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(268855, 12000)});
+    EXPECT_EQ(bench.state().CurrentWaarde, -1);
+    EXPECT_TRUE(bench.state().FocusAtPreset);
+    EXPECT_TRUE(bench.state().SetupSettings.BFOEnabled);
+    EXPECT_EQ(bench.state().Meting.BFOffset, 0);
+    EXPECT_EQ(bench.state().Meting.FocusPosRuw, 268855 / 53771 + 1);
+    ASSERT_EQ(bench.dialogs.shown.size(), GetParam().warnings);
+    if (GetParam().warnings > 0) {
+        EXPECT_EQ(bench.dialogs.shown[0].text, "Place the field-lens !");
+    }
+    EXPECT_EQ(bench.form.findChild<QWidget*>(QStringLiteral("Panel17"))->isVisibleTo(&bench.form),
+              GetParam().from_focus_menu);
+    EXPECT_FALSE(
+        bench.form.findChild<QWidget*>(QStringLiteral("Panel15"))->isVisibleTo(&bench.form));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Infinity,
+                         ::testing::Values(InfinityCase{false, true, 1},
+                                           InfinityCase{true, true, 0},
+                                           InfinityCase{true, false, 0}));
+
+} // namespace
+} // namespace korvane
