@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/paint_box.h"
+#include "display/icons.h"
 #include "platform/bar_indicator.h"
 
 #include <QComboBox>
@@ -13,21 +14,6 @@ namespace korvane {
 namespace {
 
 constexpr int ProgressSteps = 250;
-
-// The error glyph: a white cross on a red disc.
-QIcon errorGlyph() {
-    QPixmap glyph(32, 32);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0xD0, 0x10, 0x10));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 28, 28);
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(10, 10, 22, 22);
-    painter.drawLine(22, 10, 10, 22);
-    return QIcon(glyph);
-}
 
 } // namespace
 
@@ -127,7 +113,7 @@ void TMainform::VideoCapture1Stop() {
 }
 
 void TMainform::ShowError() {
-    const QIcon glyph = errorGlyph();
+    const QIcon glyph(QPixmap::fromImage(ImageList2(ErrorGlyphIndex)));
     const bool camera_missing = state_.ErrorArray[CameraErrorSlot] == 1;
     const bool actuator_missing = state_.ErrorArray[ActuatorErrorSlot] == 1;
     SpeedButton7->setIcon(camera_missing ? glyph : QIcon());
