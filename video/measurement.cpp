@@ -1,0 +1,147 @@
+#include "video/measurement.h"
+
+#include "common/numeric.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace korvane {
+
+namespace {
+
+constexpr int BrightLevel = 225;
+constexpr int Blue = 0;
+constexpr int Green = 1;
+
+} // namespace
+
+MeasureArea MeasureAreaOf(const Setup& SetupSettings, int StartX, int StartY, int frame_width,
+                          int frame_height) {
+    MeasureArea area;
+    area.width = std::clamp(SetupSettings.MSx, 1, std::max(frame_width - 1, 1));
+    area.height = std::clamp(SetupSettings.MSy, 1, std::max(frame_height - 1, 1));
+    const int left =
+        static_cast<int>(Round(StartX * static_cast<long double>(SetupSettings.ScaleImageX))) -
+        SetupSettings.MSx / 2;
+    const int top =
+        static_cast<int>(Round(StartY * static_cast<long double>(SetupSettings.ScaleImageY))) -
+        SetupSettings.MSy / 2;
+    area.left = std::clamp(left, 0, std::max(frame_width - 1 - area.width, 0));
+    area.top = std::clamp(top, 1, std::max(frame_height - area.height, 1));
+    return area;
+}
+
+LevelColour LevelColourOf(int Level) {
+    LevelColour colour = LevelColour::Unchanged;
+    if (Level < 220) {
+        colour = LevelColour::Yellow;
+    }
+    if (Level >= 245) {
+        colour = LevelColour::Red;
+    }
+    if (Level > 220 && Level <= 250) {
+        colour = LevelColour::Green;
+    }
+    return colour;
+}
+
+int ContrastHorizontalPixel(MetingRecord& Meting, const WorkingFrame& frame,
+                            const MeasureArea& area) {
+    std::uint64_t lijnwaarde = 0;
+    std::uint64_t HighLevel = 0;
+    std::uint64_t AantalHigh = 0;
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        const std::uint8_t* b = frame.row(y) + 3 * area.left + Blue;
+        for (int x = 0; x < area.width; ++x) {
+            const int here = b[3 * x];
+            const int right = b[3 * x + 3];
+            lijnwaarde += static_cast<std::uint64_t>(std::abs(here - right));
+            if (here > BrightLevel) {
+                HighLevel += static_cast<std::uint64_t>(here);
+                ++AantalHigh;
+            }
+        }
+    }
+    Meting.ContrastH =
+        static_cast<double>(lijnwaarde) / (static_cast<double>(area.width) * area.height);
+    return AantalHigh == 0
+               ? 0
+               : static_cast<int>(Round(static_cast<long double>(HighLevel) / AantalHigh));
+}
+
+void ContrastVerticalPixel(MetingRecord& Meting, const WorkingFrame& frame,
+                           const MeasureArea& area) {
+    std::uint64_t KolomWaarde = 0;
+    for (int y = area.top - 1; y <= area.top + area.height - 3; ++y) {
+        const std::uint8_t* upper = frame.row(y) + 3 * area.left + Green;
+        const std::uint8_t* lower = frame.row(y + 1) + 3 * area.left + Green;
+        for (int x = 0; x < area.width; ++x) {
+            KolomWaarde += static_cast<std::uint64_t>(std::abs(upper[3 * x] - lower[3 * x]));
+        }
+    }
+    Meting.ContrastV =
+        static_cast<double>(KolomWaarde) / (static_cast<double>(area.width) * area.height);
+}
+
+void GemiddeldeVideo(MetingRecord& Meting, const WorkingFrame& frame, const MeasureArea& area,
+                     int StartY) {
+    std::uint64_t sum = 0;
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        const std::uint8_t* b = frame.row(y) + 3 * area.left + Blue;
+        for (int x = 0; x < area.width; ++x) {
+            sum += b[3 * x];
+        }
+    }
+    Meting.GemiddeldeNiveau =
+        static_cast<double>(sum) / (static_cast<double>(area.width) * area.height);
+    // The last pixel in reading order at or above the mean: the first one found backwards.
+    for (int y = area.top + area.height - 1; y >= area.top; --y) {
+        const std::uint8_t* b = frame.row(y) + 3 * area.left + Blue;
+        for (int x = area.width - 1; x >= 0; --x) {
+            if (b[3 * x] >= Meting.GemiddeldeNiveau) {
+                Meting.SearchX = area.left + x;
+                Meting.SearchY = y - StartY / 2;
+                return;
+            }
+        }
+    }
+}
+
+void MeetwaardenShift(KorvaneState& state) {
+    MetingRecord& m = state.Meting;
+    m.HoogsteH = 0;
+    m.HoogsteV = 0;
+    for (int Teller = 1; Teller <= 299; ++Teller) {
+        state.MeetWaarden[Teller] = state.MeetWaarden[Teller + 1];
+        if (state.MeetWaarden[Teller][0] > m.HoogsteH) {
+            m.HoogsteH = state.MeetWaarden[Teller][0];
+            m.LocatieHoogsteH = Teller;
+        }
+        if (state.MeetWaarden[Teller][1] > m.HoogsteV) {
+            m.HoogsteV = state.MeetWaarden[Teller][1];
+            m.LocatieHoogsteV = Teller;
+        }
+    }
+    state.MeetWaarden[300] = {m.ContrastH, m.ContrastV, static_cast<double>(m.Locatie)};
+}
+
+void CheckArea(KorvaneState& state, int Xloc, int YLoc) {
+    const Setup& s = state.SetupSettings;
+    const long double hx = s.MSx / static_cast<long double>(s.ScaleImageX) / 2;
+    const long double hy = s.MSy / static_cast<long double>(s.ScaleImageY) / 2;
+    if (Xloc + hx > DisplayWidth) {
+        state.MeasureAreaX = DisplayWidth - static_cast<int>(Round(hx));
+    }
+    if (YLoc + hy > DisplayHeight) {
+        state.MeasureAreaY = DisplayHeight - static_cast<int>(Round(hy));
+    }
+    if (Xloc - hx < 0) {
+        state.MeasureAreaX = static_cast<int>(Round(hx)) + 2;
+    }
+    if (YLoc - hy < 0) {
+        state.MeasureAreaY = static_cast<int>(Round(hy)) + 2;
+    }
+}
+
+} // namespace korvane

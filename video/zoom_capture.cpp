@@ -1,0 +1,43 @@
+#include "video/zoom_capture.h"
+
+#include "common/constants.h"
+#include "common/numeric.h"
+
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+constexpr int LowestZoom = 1;
+constexpr int HighestZoom = 6;
+constexpr int VerticalFitMargin = 400;
+} // namespace
+
+CropMargins CropMarginsOf(int Zoom, const Setup& SetupSettings) {
+    const int step = Zoom >= LowestZoom && Zoom <= HighestZoom ? Zoom : LowestZoom;
+    CropMargins margins{static_cast<int>(Round((step - 1) * 80.0L)),
+                        static_cast<int>(Round((step - 1) * 60.0L))};
+    if (SetupSettings.Squeeze != 0 && SetupSettings.SqueezeFit == 1) {
+        margins.ZoomX = VerticalFitMargin;
+    }
+    return margins;
+}
+
+bool ZoomCapture(const FrameView& GrabedFrame, int Zoom, Setup& SetupSettings,
+                 WorkingFrame& ZoomFrame) {
+    if (GrabedFrame.bgr == nullptr || GrabedFrame.width < CapWidth ||
+        GrabedFrame.height < CapHeight) {
+        return false;
+    }
+    const CropMargins m = CropMarginsOf(Zoom, SetupSettings);
+    ZoomFrame.resize(CapWidth - 2 * m.ZoomX, CapHeight - 2 * m.ZoomY);
+    const std::size_t row_bytes = static_cast<std::size_t>(ZoomFrame.strideBytes());
+    for (int y = m.ZoomY; y <= CapHeight - 1 - m.ZoomY; ++y) {
+        std::memcpy(ZoomFrame.row(y - m.ZoomY), GrabedFrame.row(y) + 3 * m.ZoomX, row_bytes);
+    }
+    SetupSettings.ScaleImageX = ZoomFrame.width() / static_cast<double>(DisplayWidth);
+    SetupSettings.ScaleImageY = ZoomFrame.height() / static_cast<double>(DisplayHeight);
+    return true;
+}
+
+} // namespace korvane
