@@ -2,6 +2,7 @@
 
 #include "app/control_factory.h"
 #include "app/paint_box.h"
+#include "app/shape_widget.h"
 #include "platform/bar_indicator.h"
 
 #include <QAction>
@@ -112,11 +113,21 @@ void TMainform::buildCameraArea() {
     QWidget* Panel1 = makePanel(this, "Panel1", {1, 2, 644, 484}, QColor(0x80, 0x80, 0x80));
     Image1 = makePaintBox(Panel1, "Image1", {2, 2, 640, 480});
     Image1->setStretch(true);
-    for (const char* name : {"Shape1", "Shape2", "Shape3"}) {
-        auto* shape = new QWidget(Panel1);
+    Shape1 = new ShapeWidget(ShapeWidget::Kind::Outline, Panel1);
+    Shape2 = new ShapeWidget(ShapeWidget::Kind::Line, Panel1);
+    Shape3 = new ShapeWidget(ShapeWidget::Kind::Line, Panel1);
+    const std::pair<ShapeWidget*, const char*> shapes[] = {
+        {Shape1, "Shape1"}, {Shape2, "Shape2"}, {Shape3, "Shape3"}};
+    for (const auto& [shape, name] : shapes) {
         shape->setObjectName(QString::fromLatin1(name));
+        shape->setMouseDownHandler(
+            [this, shape = shape](QPoint at) { Shape1MouseDown(*shape, at.x(), at.y()); });
         shape->hide();
     }
+    Shape2->setGeometry(4, 240, 632, 1);
+    Shape3->setGeometry(320, 4, 1, 472);
+    Image1->setMouseDownHandler(
+        [this](Qt::MouseButton, QPoint at) { Image1MouseDown(at.x(), at.y()); });
     Shape4 = makePanel(Panel1, "Shape4", {4, 4, 15, 15}, Qt::yellow);
     Label4 = new QLabel(QStringLiteral("Initializing...."), Panel1);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -135,9 +146,10 @@ void TMainform::buildCameraArea() {
 void TMainform::buildGraphArea() {
     QWidget* Panel3 = makePanel(this, "Panel3", {651, 3, 372, 540});
     PaintBox1 = makePaintBox(Panel3, "PaintBox1", {2, 2, 368, 536});
-    makeEdit(Panel3, "Edit4", {8, 508, 112, 24}, Qt::red);
-    makeEdit(Panel3, "Edit5", {130, 508, 112, 24}, Qt::yellow);
-    makeEdit(Panel3, "Edit2", {252, 508, 112, 24}, Qt::cyan);
+    // The read-outs stand under their bars, between the axis and the labels.
+    Edit4 = makeEdit(Panel3, "Edit4", {37, 484, 61, 22}, Qt::red);
+    Edit5 = makeEdit(Panel3, "Edit5", {117, 484, 61, 22}, Qt::yellow);
+    Edit2 = makeEdit(Panel3, "Edit2", {197, 484, 61, 22}, Qt::cyan);
     Edit3 = makeEdit(Panel3, "Edit3", {8, 478, 112, 24});
     Edit3->hide();
 }
@@ -207,6 +219,9 @@ void TMainform::buildToolPanels() {
 
     buildInformationScreen();
     buildCameraTools();
+    buildMeasureTools();
+    buildGraphTools();
+    connectVideoControls();
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

@@ -4,7 +4,10 @@
 #include "app/devices.h"
 #include "app/translations.h"
 #include "common/korvane_state.h"
+#include "display/contrast_graph.h"
 #include "display/focus_scale.h"
+#include "video/display_picture.h"
+#include "video/working_frame.h"
 
 #include <QImage>
 #include <QTimer>
@@ -30,6 +33,7 @@ namespace korvane {
 
 class BarIndicator;
 class PaintBox;
+class ShapeWidget;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
@@ -64,6 +68,38 @@ class TMainform : public QWidget {
     void VaComm1RxChar();
     void VideoCapture1VideoFrame(const FrameView& frame);
     void VideoCapture1Stop();
+
+    // Camera picture, measurement and contrast graph.
+    void VideoLevelIndicator(int Level);
+    void DrawMeasureArea(int XLoc, int YLoc);
+    void BarGraphDraw(bool TypeGraph);
+    void SpeedButton31Click();
+    void SpeedButton35Click();
+    void SpeedButton20Click();
+    void SpeedButton21Click();
+    void BitBtn48Click();
+    void BitBtn49Click();
+    void BitBtn50Click();
+    void BitBtn51Click();
+    void Image1MouseDown(int X, int Y);
+    void Shape1MouseDown(QWidget& shape, int X, int Y);
+    void BitBtn54Click();
+    void SpeedButton14Click();
+    void SpeedButton6Click();
+    void SpeedButton36Click();
+    void SpeedButton37Click();
+    void SpeedButton13Click();
+    void PaintBox1MouseDown(int X, int Y);
+    void PaintBox1MouseUp();
+    void BitBtn56Click();
+    // Tool screens.
+    void SpeedButton4Click();
+    void SpeedButton15Click();
+    void SpeedButton2Click();
+    void SpeedButton5Click();
+    void SpeedButton18Click();
+    void SpeedButton7Click();
+    void SpeedButton9Click();
 
     // Information screen and languages.
     void SpeedButton19Click();
@@ -124,6 +160,15 @@ class TMainform : public QWidget {
     void buildInformationScreen();
     void buildCameraTools();
     void buildFocusMenu();
+    void buildMeasureTools();
+    void buildGraphTools();
+    void buildCameraGain();
+    void connectVideoControls();
+    void setMeasureSize(int size);
+    void showMeasureSize();
+    void showToggle(QWidget* panel, bool on, const QColor& on_colour);
+    void showScreen(QWidget* from, QWidget* to);
+    ContrastGraphWords contrastGraphWords() const;
     void connectFocusControls();
     void CalcOffsetValue();
     FocusScaleWords focusScaleWords() const;
@@ -163,6 +208,22 @@ class TMainform : public QWidget {
     QTextEdit* RichEdit1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
     QWidget* Panel15 = nullptr;
+    QWidget* Panel6 = nullptr;
+    QWidget* Panel7 = nullptr;
+    QWidget* Panel14 = nullptr;
+    QWidget* Panel28 = nullptr;
+    QWidget* Panel30 = nullptr;
+    ShapeWidget* Shape1 = nullptr;
+    ShapeWidget* Shape2 = nullptr;
+    ShapeWidget* Shape3 = nullptr;
+    BarIndicator* ProgBar1 = nullptr;
+    BarIndicator* ProgBar3 = nullptr;
+    BarIndicator* ProgBar4 = nullptr;
+    BarIndicator* ProgBar5 = nullptr;
+    BarIndicator* ProgBar6 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit2 = nullptr;
     QWidget* Panel17 = nullptr;
     QPushButton* BitBtn11 = nullptr;
     QComboBox* ComboBox1 = nullptr;
@@ -185,6 +246,8 @@ class TMainform : public QWidget {
     QAction* Signagelookingfromcamera1 = nullptr;
     QAction* Signagelookingtowardscamera1 = nullptr;
 
+    WorkingFrame ZoomFrame;
+    DisplayPicture display_picture_;
     long frames_received_ = 0;
     long replies_received_ = 0;
     bool closed_ = false;

@@ -18,13 +18,9 @@ constexpr int ProgressSteps = 250;
 } // namespace
 
 void TMainform::Timer2Timer() {
+    BarGraphDraw(state_.SetupSettings.BarGraph);
+    DrawFocusAxis();
     timers_[2]->stop();
-    DrawFocusAxis();
-}
-
-void TMainform::Timer3Timer() {
-    state_.Meting.Locatie = state_.PreviousLocation;
-    DrawFocusAxis();
 }
 
 void TMainform::Timer4Timer() {
@@ -92,24 +88,6 @@ void TMainform::StartCamera() {
     devices_.capture.setFormat(std::string(VideoInputFormat));
     devices_.capture.start();
     state_.Capturestarted = true;
-}
-
-void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
-    devices_.capture.setContrast(state_.SetupSettings.Gain);
-    state_.IOWaarden.CameraActive = true;
-    ++frames_received_;
-    const QImage wrapped(frame.bgr, frame.width, frame.height, frame.stride_bytes,
-                         QImage::Format_BGR888);
-    Image1->setImage(
-        wrapped.scaled(DisplayWidth, DisplayHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .convertToFormat(QImage::Format_RGB32));
-    if (!timers_[3]->isActive()) {
-        timers_[3]->start();
-    }
-}
-
-void TMainform::VideoCapture1Stop() {
-    timers_[3]->stop();
 }
 
 void TMainform::ShowError() {

@@ -48,7 +48,8 @@ void TMainform::buildInformationScreen() {
 }
 
 void TMainform::buildCameraTools() {
-    QWidget* Panel14 = makePanel(this, "Panel14", {2, 492, 644, 48});
+    Panel14 = makePanel(this, "Panel14", {2, 492, 644, 48});
+    buildCameraGain();
     makeButton(Panel14, "Button6", {300, 3}, QStringLiteral("Off"), {70, ButtonSize});
     RadioGroup1 = new QGroupBox(QStringLiteral("De-squeeze type"), Panel14);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

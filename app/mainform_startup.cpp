@@ -7,6 +7,7 @@
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
 #include "storage/distance_table_file.h"
+#include "video/measurement.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -102,6 +103,8 @@ void TMainform::runStartupSteps() {
     SpeedButton41->setText(
         translator_.text(state_.SetupSettings.MeterFeet == u'M' ? "IDS_93" : "IDS_94"));
     state_.Shape = state_.SetupSettings.MSx == state_.SetupSettings.MSy ? 0 : 1;
+    showMeasureSize();
+    showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
     showShimSignage();
     const auto directions = RadioGroup1->findChildren<QRadioButton*>();
     if (state_.SetupSettings.SqueezeFit >= 0 &&
@@ -115,6 +118,10 @@ void TMainform::runStartupSteps() {
     QImage picture = startupPicture();
     state_.SetupSettings.ScaleImageX = static_cast<double>(picture.width()) / Image1->width();
     state_.SetupSettings.ScaleImageY = static_cast<double>(picture.height()) / Image1->height();
+    CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
+    ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
+    ProgBar3->setValue(state_.SetupSettings.Gain);
+    ProgBar4->setValue(state_.SetupSettings.GraphGain);
     {
         QPainter painter(&picture);
         QFont font(QStringLiteral("Tahoma"));
@@ -126,6 +133,7 @@ void TMainform::runStartupSteps() {
                          QString::fromLatin1(VersionText));
     }
     Image1->setImage(std::move(picture));
+    BarGraphDraw(state_.SetupSettings.BarGraph);
     DrawFocusAxis();
     devices_.capture.clearEffects();
 

@@ -1,0 +1,467 @@
+#include "app/mainform.h"
+
+#include "app/control_factory.h"
+#include "app/paint_box.h"
+#include "app/shape_widget.h"
+#include "common/numeric.h"
+#include "platform/bar_indicator.h"
+#include "video/measurement.h"
+#include "video/zoom_capture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace korvane {
+
+namespace {
+
+constexpr int LowestGain = 0;
+constexpr int HighestGain = 100;
+constexpr int GainStep = 5;
+constexpr int LowestZoom = 1;
+constexpr int HighestZoom = 6;
+constexpr int LowestGraphGain = 1;
+constexpr int HighestGraphGain = 25;
+constexpr double FullScreenFactor = 1.5;
+constexpr int FullScreenWidth = 960;
+constexpr int FullScreenHeight = 720;
+constexpr int ToggleMargin = 2;
+
+const QColor ButtonFace(0xF0, 0xF0, 0xF0);
+const QColor ActiveColour(ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue);
+
+BarIndicator* makeBar(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum) {
+    auto* bar = new BarIndicator(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setGeometry(geometry);
+    bar->setRange(minimum, maximum);
+    return bar;
+}
+
+// A 41 x 41 button on its own slightly larger panel, whose colour shows the button's state.
+QPushButton* makeToggle(QWidget* parent, const char* panel_name, const char* button_name, int x,
+                        const QString& caption) {
+    QWidget* panel =
+        makePanel(parent, panel_name,
+                  {x, 1, ButtonSize + 2 * ToggleMargin, ButtonSize + 2 * ToggleMargin}, ButtonFace);
+    return makeButton(panel, button_name, {ToggleMargin, ToggleMargin}, caption);
+}
+
+} // namespace
+
+void TMainform::buildCameraGain() {
+    connect(makeButton(Panel14, "SpeedButton9", {3, 3}, QStringLiteral("Back")),
+            &QPushButton::clicked, this, [this] { SpeedButton9Click(); });
+    connect(makeButton(Panel14, "SpeedButton35", {57, 3}, QStringLiteral("Gain")),
+            &QPushButton::clicked, this, [this] { SpeedButton35Click(); });
+    ProgBar3 = makeBar(Panel14, "ProgBar3", {102, 3, 140, 41}, LowestGain, HighestGain);
+    connect(makeButton(Panel14, "SpeedButton31", {246, 3}, QStringLiteral("Gain")),
+            &QPushButton::clicked, this, [this] { SpeedButton31Click(); });
+}
+
+void TMainform::buildMeasureTools() {
+    Panel7 = makePanel(this, "Panel7", {2, 492, 644, 48});
+    connect(makeButton(Panel7, "SpeedButton18", {3, 3}, QStringLiteral("Back")),
+            &QPushButton::clicked, this, [this] { SpeedButton18Click(); });
+    connect(makeButton(Panel7, "SpeedButton21", {57, 3}, QStringLiteral("Zoom -")),
+            &QPushButton::clicked, this, [this] { SpeedButton21Click(); });
+    ProgBar1 = makeBar(Panel7, "ProgBar1", {102, 3, 120, 41}, LowestZoom, HighestZoom);
+    connect(makeButton(Panel7, "SpeedButton20", {226, 3}, QStringLiteral("Zoom +")),
+            &QPushButton::clicked, this, [this] { SpeedButton20Click(); });
+    const std::tuple<const char*, const char*, const char*, void (TMainform::*)()> sizes[] = {
+        {"Panel22", "BitBtn48", "100", &TMainform::BitBtn48Click},
+        {"Panel23", "BitBtn49", "250", &TMainform::BitBtn49Click},
+        {"Panel24", "BitBtn50", "500", &TMainform::BitBtn50Click},
+        {"Panel25", "BitBtn51", "1000", &TMainform::BitBtn51Click},
+    };
+    int x = 420;
+    for (const auto& [panel, button, caption, handler] : sizes) {
+        connect(makeToggle(Panel7, panel, button, x, QString::fromLatin1(caption)),
+                &QPushButton::clicked, this, handler);
+        x += ButtonSize + 2 * ToggleMargin + 4;
+    }
+    Panel7->hide();
+}
+
+void TMainform::buildGraphTools() {
+    Panel6 = makePanel(this, "Panel6", {2, 492, 644, 48});
+    const std::tuple<const char*, QPoint, const char*, void (TMainform::*)()> buttons[] = {
+        {"SpeedButton15", {3, 3}, "Back", &TMainform::SpeedButton15Click},
+        {"SpeedButton14", {57, 3}, "Bar graph", &TMainform::SpeedButton14Click},
+        {"SpeedButton6", {102, 3}, "Line graph", &TMainform::SpeedButton6Click},
+        {"SpeedButton36", {156, 3}, "Gain", &TMainform::SpeedButton36Click},
+        {"SpeedButton37", {345, 3}, "Gain", &TMainform::SpeedButton37Click},
+        {"SpeedButton13", {399, 3}, "Gain", &TMainform::SpeedButton13Click},
+    };
+    for (const auto& [name, at, caption, handler] : buttons) {
+        QPushButton* button = makeButton(Panel6, name, at, QString::fromLatin1(caption));
+        connect(button, &QPushButton::clicked, this, handler);
+    }
+    ProgBar4 = makeBar(Panel6, "ProgBar4", {201, 3, 140, 41}, LowestGraphGain, HighestGraphGain);
+    QPushButton* top = makeToggle(Panel6, "Panel30", "BitBtn56", 453, QStringLiteral("TOP"));
+    Panel30 = top->parentWidget();
+    connect(top, &QPushButton::clicked, this, [this] { BitBtn56Click(); });
+    Panel6->hide();
+
+    ProgBar5 = makeBar(this, "ProgBar5", {984, 20, 16, 724}, 0, 540);
+    ProgBar6 = makeBar(this, "ProgBar6", {1004, 20, 16, 724}, 0, 540);
+    for (BarIndicator* bar : {ProgBar5, ProgBar6}) {
+        bar->setVertical(true);
+        bar->hide();
+    }
+    ProgBar5->setBarColour(Qt::red);
+    ProgBar6->setBarColour(Qt::yellow);
+}
+
+void TMainform::connectVideoControls() {
+    const std::pair<const char*, void (TMainform::*)()> screens[] = {
+        {"SpeedButton4", &TMainform::SpeedButton4Click},
+        {"SpeedButton2", &TMainform::SpeedButton2Click},
+        {"SpeedButton7", &TMainform::SpeedButton7Click},
+    };
+    for (const auto& [name, handler] : screens) {
+        connect(Panel4->findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked,
+                this, handler);
+    }
+    connect(makeButton(Panel17, "SpeedButton16", {300, 3}, QStringLiteral("Gain")),
+            &QPushButton::clicked, this, [this] { SpeedButton13Click(); });
+    connect(makeButton(Panel17, "SpeedButton5", {354, 3}, QStringLiteral("Area")),
+            &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+    QPushButton* reference =
+        makeToggle(Panel17, "Panel28", "BitBtn54", 500, QStringLiteral("Ref."));
+    Panel28 = reference->parentWidget();
+    connect(reference, &QPushButton::clicked, this, [this] { BitBtn54Click(); });
+    PaintBox1->setMouseDownHandler(
+        [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x(), at.y()); });
+    PaintBox1->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); });
+}
+
+void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, on ? on_colour : ButtonFace);
+    panel->setPalette(palette);
+}
+
+void TMainform::showScreen(QWidget* from, QWidget* to) {
+    from->hide();
+    to->show();
+}
+
+// Camera frames and the display tick.
+
+void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
+    devices_.capture.setContrast(state_.SetupSettings.Gain);
+    state_.IOWaarden.CameraActive = true;
+    ++frames_received_;
+    if (!ZoomCapture(frame, state_.SetupSettings.MeetZoomFactor, state_.SetupSettings, ZoomFrame)) {
+        return;
+    }
+    Image1->setImage(display_picture_.render(ZoomFrame));
+    const MeasureArea area =
+        MeasureAreaOf(state_.SetupSettings, state_.MeasureAreaX, state_.MeasureAreaY,
+                      ZoomFrame.width(), ZoomFrame.height());
+    VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, ZoomFrame, area));
+    ContrastVerticalPixel(state_.Meting, ZoomFrame, area);
+    GemiddeldeVideo(state_.Meting, ZoomFrame, area, state_.MeasureAreaY);
+    const Setup& s = state_.SetupSettings;
+    Memo1->setPlainText(
+        QStringLiteral("%1---%2--X-%3--Y-%4")
+            .arg(state_.Meting.ContrastH, 0, 'f', 2)
+            .arg(state_.Meting.GemiddeldeNiveau, 0, 'f', 2)
+            .arg(Round(state_.Meting.SearchX / static_cast<long double>(s.ScaleImageX)))
+            .arg(Round(state_.Meting.SearchY / static_cast<long double>(s.ScaleImageY))));
+    if (!timers_[3]->isActive()) {
+        timers_[3]->start();
+    }
+}
+
+void TMainform::VideoLevelIndicator(int Level) {
+    const LevelColour colour = LevelColourOf(Level);
+    if (colour != LevelColour::Unchanged) {
+        const QColor fill = colour == LevelColour::Yellow  ? QColor(0xFF, 0xFF, 0x00)
+                            : colour == LevelColour::Green ? QColor(0x00, 0x80, 0x00)
+                                                           : QColor(0xFF, 0x00, 0x00);
+        showToggle(Shape4, true, fill);
+    }
+    state_.Meting.VideoLevel = Level;
+}
+
+void TMainform::VideoCapture1Stop() {
+    timers_[3]->stop();
+}
+
+void TMainform::Timer3Timer() {
+    const Setup& s = state_.SetupSettings;
+    const auto AreaX =
+        static_cast<int>(Round(s.MSx / (2 * static_cast<long double>(s.ScaleImageX))));
+    const auto AreaY =
+        static_cast<int>(Round(s.MSy / (2 * static_cast<long double>(s.ScaleImageY))));
+    DrawMeasureArea(state_.MeasureAreaX - AreaX, state_.MeasureAreaY - AreaY);
+    state_.Meting.Locatie = state_.PreviousLocation;
+    MeetwaardenShift(state_);
+    BarGraphDraw(state_.SetupSettings.BarGraph);
+    DrawFocusAxis();
+}
+
+void TMainform::DrawMeasureArea(int XLoc, int YLoc) {
+    const Setup& s = state_.SetupSettings;
+    const long double sx = s.ScaleImageX;
+    const long double sy = s.ScaleImageY;
+    if (state_.FullScreen) {
+        const int height = static_cast<int>(Round(s.MSy * FullScreenFactor / sy));
+        const int width = static_cast<int>(Round(s.MSx * FullScreenFactor / sx));
+        const int left = static_cast<int>(
+            Round(XLoc * static_cast<long double>(FullScreenWidth) / DisplayWidth));
+        const int top = static_cast<int>(
+            Round(YLoc * static_cast<long double>(FullScreenHeight) / DisplayHeight));
+        Shape1->setGeometry(left, top, width, height);
+        Shape2->move(Shape2->x(), top + static_cast<int>(Round(s.MSy * FullScreenFactor / sy / 2)));
+        Shape3->move(left + static_cast<int>(Round(s.MSx * FullScreenFactor / sx / 2)),
+                     Shape3->y());
+        return;
+    }
+    // The picture of a horizontal-fit de-squeeze starts lower; the area follows it.
+    int top = YLoc;
+    if (s.SqueezeFit == 0) {
+        const int offsets[] = {0, 80, 120, 80, 110, 95};
+        if (s.Squeeze >= 1 && s.Squeeze <= 5) {
+            top = YLoc + offsets[s.Squeeze];
+        }
+    }
+    Shape1->setGeometry(XLoc, top, static_cast<int>(Round(s.MSx / sx)),
+                        static_cast<int>(Round(s.MSy / sy)));
+    Shape1->show();
+    Shape2->move(Shape2->x(), top + static_cast<int>(Round(s.MSy / sy / 2)));
+    Shape3->move(XLoc + static_cast<int>(Round(s.MSx / sx / 2)), Shape3->y());
+    Shape2->setVisible(s.CrossHair);
+    Shape3->setVisible(s.CrossHair);
+}
+
+// Camera gain and measurement zoom.
+
+void TMainform::SpeedButton31Click() {
+    runAction([this] {
+        state_.SetupSettings.Gain = std::min(state_.SetupSettings.Gain + GainStep, HighestGain);
+        ProgBar3->setValue(state_.SetupSettings.Gain);
+        devices_.capture.setContrast(state_.SetupSettings.Gain);
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton35Click() {
+    runAction([this] {
+        state_.SetupSettings.Gain = std::max(state_.SetupSettings.Gain - GainStep, LowestGain);
+        ProgBar3->setValue(state_.SetupSettings.Gain);
+        devices_.capture.setContrast(state_.SetupSettings.Gain);
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton20Click() {
+    runAction([this] {
+        state_.SetupSettings.MeetZoomFactor =
+            std::min(state_.SetupSettings.MeetZoomFactor + 1, HighestZoom);
+        ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton21Click() {
+    runAction([this] {
+        state_.SetupSettings.MeetZoomFactor =
+            std::max(state_.SetupSettings.MeetZoomFactor - 1, LowestZoom);
+        ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
+        WriteIniFile();
+    });
+}
+
+// The measure area.
+
+void TMainform::showMeasureSize() {
+    const std::pair<int, const char*> panels[] = {
+        {100, "Panel22"}, {250, "Panel23"}, {500, "Panel24"}, {1000, "Panel25"}};
+    for (const auto& [size, name] : panels) {
+        showToggle(Panel7->findChild<QWidget*>(QString::fromLatin1(name)),
+                   state_.SetupSettings.MSx == size, ActiveColour);
+    }
+}
+
+void TMainform::setMeasureSize(int size) {
+    runAction([this, size] {
+        state_.SetupSettings.MSx = size;
+        showMeasureSize();
+        state_.SetupSettings.MSy = state_.Shape == 1 ? size / 2 : size;
+        WriteIniFile();
+    });
+}
+
+void TMainform::BitBtn48Click() {
+    setMeasureSize(100);
+}
+void TMainform::BitBtn49Click() {
+    setMeasureSize(250);
+}
+void TMainform::BitBtn50Click() {
+    setMeasureSize(500);
+}
+void TMainform::BitBtn51Click() {
+    setMeasureSize(1000);
+}
+
+void TMainform::Image1MouseDown(int X, int Y) {
+    runAction([this, X, Y] {
+        state_.MeasureAreaX = state_.FullScreen ? static_cast<int>(Round(X / 1.5L)) : X;
+        state_.MeasureAreaY = state_.FullScreen ? static_cast<int>(Round(Y / 1.5L)) : Y;
+        CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
+        WriteIniFile();
+    });
+}
+
+void TMainform::Shape1MouseDown(QWidget&, int X, int Y) {
+    runAction([this, X, Y] {
+        if (!state_.FullScreen) {
+            const Setup& s = state_.SetupSettings;
+            state_.MeasureAreaX +=
+                X - static_cast<int>(Round(s.MSx / static_cast<long double>(s.ScaleImageX) / 2));
+            state_.MeasureAreaY +=
+                Y - static_cast<int>(Round(s.MSy / static_cast<long double>(s.ScaleImageY) / 2));
+        }
+        CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
+        WriteIniFile();
+    });
+}
+
+void TMainform::BitBtn54Click() {
+    Setup& s = state_.SetupSettings;
+    s.SetRef = !s.SetRef;
+    showToggle(Panel28, s.SetRef, ActiveColour);
+    if (s.SetRef) {
+        state_.Meting.RefHighValueH = state_.Meting.ContrastH;
+        state_.Meting.RefHighValueV = state_.Meting.ContrastV;
+    }
+}
+
+// The contrast graph.
+
+ContrastGraphWords TMainform::contrastGraphWords() const {
+    return {translator_.text("IDS_32"), translator_.text("IDS_33"), translator_.text("IDS_34"),
+            translator_.text("IDS_35"), translator_.text("IDS_209")};
+}
+
+void TMainform::BarGraphDraw(bool TypeGraph) {
+    const double ScaleY = GraphScaleY(PaintBox1->height(), state_.SetupSettings.GraphGain);
+    const ContrastReadouts readouts = ReadoutsOf(state_.Meting, ScaleY);
+    if (state_.FullScreen) {
+        ProgBar5->setValue(readouts.h);
+        ProgBar6->setValue(readouts.v);
+        return;
+    }
+    Edit4->setText(QString::number(readouts.h));
+    Edit5->setText(QString::number(readouts.v));
+    Edit2->setText(QString::number(readouts.difference));
+    PaintBox1->setImage(
+        DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
+}
+
+void TMainform::SpeedButton14Click() {
+    runAction([this] {
+        state_.SetupSettings.BarGraph = true;
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton6Click() {
+    runAction([this] {
+        state_.SetupSettings.BarGraph = false;
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton36Click() {
+    runAction([this] {
+        state_.SetupSettings.GraphGain =
+            std::max(state_.SetupSettings.GraphGain - 1, LowestGraphGain);
+        ProgBar4->setValue(state_.SetupSettings.GraphGain);
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton37Click() {
+    runAction([this] {
+        state_.SetupSettings.GraphGain =
+            std::min(state_.SetupSettings.GraphGain + 1, HighestGraphGain);
+        ProgBar4->setValue(state_.SetupSettings.GraphGain);
+        WriteIniFile();
+    });
+}
+
+void TMainform::SpeedButton13Click() {
+    runAction([this] {
+        state_.SetupSettings.GraphGain = AutomaticGraphGain(state_, PaintBox1->height());
+        ProgBar4->setValue(state_.SetupSettings.GraphGain);
+        WriteIniFile();
+    });
+}
+
+void TMainform::PaintBox1MouseDown(int X, int Y) {
+    const int gain = GainStripGain(X, Y);
+    if (gain == 0) {
+        return;
+    }
+    runAction([this, gain] {
+        state_.SetupSettings.GraphGain = gain;
+        ProgBar4->setValue(gain);
+        WriteIniFile();
+        state_.ChangeGraphGain = true;
+    });
+}
+
+void TMainform::PaintBox1MouseUp() {
+    state_.ChangeGraphGain = false;
+}
+
+void TMainform::BitBtn56Click() {
+    runAction([this] {
+        state_.SetupSettings.MaxLine = !state_.SetupSettings.MaxLine;
+        showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
+        WriteIniFile();
+    });
+}
+
+// Tool screens.
+
+void TMainform::SpeedButton4Click() {
+    showScreen(Panel4, Panel6);
+}
+
+void TMainform::SpeedButton15Click() {
+    Panel17->hide();
+    Panel6->hide();
+    Panel4->show();
+    state_.QMenu = false;
+}
+
+void TMainform::SpeedButton2Click() {
+    showScreen(Panel4, Panel7);
+}
+
+void TMainform::SpeedButton5Click() {
+    showScreen(Panel17, Panel7);
+}
+
+void TMainform::SpeedButton18Click() {
+    showScreen(Panel7, state_.QMenu ? Panel17 : Panel4);
+}
+
+void TMainform::SpeedButton7Click() {
+    if (state_.IOWaarden.CameraPresent) {
+        showScreen(Panel4, Panel14);
+    }
+}
+
+void TMainform::SpeedButton9Click() {
+    showScreen(Panel14, Panel4);
+}
+
+} // namespace korvane

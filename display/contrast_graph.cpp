@@ -1,0 +1,197 @@
+#include "display/contrast_graph.h"
+
+#include "common/numeric.h"
+#include "display/focus_scale.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x00);
+const QColor Aqua(0x00, 0xFF, 0xFF);
+// The grid is meant to be faint: a dark grey stands in for the desktop's window-frame
+// colour, which would be black on black on most themes.
+const QColor WindowFrame(100, 100, 100);
+
+constexpr int GraphMargin = 74;       // pixels of the graph height that carry no contrast
+constexpr int GraphGainDivisor = 256; // gain 1 spreads the rest over 256 contrast units
+constexpr int BaseOffset = 60;        // base line above the bottom of the graph
+constexpr int AxisLeft = 25;
+constexpr int AxisTop = 10;
+constexpr int GridLines = 6;
+constexpr int GridSpacing = 75;
+constexpr int LevelLineLeft = 50;
+constexpr int LevelLineRight = 330;
+constexpr int LevelTextLeft = 335;
+constexpr int ReferencePointSize = 7;
+constexpr int HistoryLeft = 27;
+constexpr int MaxAutomaticGain = 25;
+
+// Texts go on with their top-left corner at the point and leave the picture behind them showing.
+void textOut(QPainter& painter, int x, int y, const QString& text) {
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+QFont boldFont(int point_size = 0) {
+    QFont font = FocusScaleFont(point_size);
+    font.setBold(true);
+    return font;
+}
+
+int heightOf(double ScaleY, double value) {
+    return static_cast<int>(Round(ScaleY * value));
+}
+
+// A bar from (x1, y1) to (x2, y2) in either order, right and bottom edges left out: a 2-pixel
+// outline inside that area around a black inside, so the bar's height is exactly its value.
+void bar(QPainter& painter, QColor colour, int x1, int y1, int x2, int y2) {
+    const auto [left, right] = std::minmax(x1, x2);
+    const auto [top, bottom] = std::minmax(y1, y2);
+    const QRect area(left, top, right - left, bottom - top);
+    if (area.isEmpty()) {
+        return;
+    }
+    painter.fillRect(area, colour);
+    painter.fillRect(area.adjusted(2, 2, -2, -2), Qt::black);
+}
+
+// A horizontal line at `h` pixels above the bars' base, with its label right of it.
+void levelLine(QPainter& painter, QColor colour, Qt::PenStyle style, int Hoogte, int h,
+               const QString& label) {
+    painter.setPen(QPen(colour, 1, style));
+    painter.drawLine(LevelLineLeft, Hoogte - 61 - h, LevelLineRight, Hoogte - 61 - h);
+    textOut(painter, LevelTextLeft, Hoogte - 66 - h, label);
+}
+
+void peakLines(QPainter& painter, const KorvaneState& state, double ScaleY, int Hoogte,
+               const ContrastGraphWords& words) {
+    painter.setFont(boldFont());
+    for (const auto& [colour, value] :
+         {std::pair{Red, state.Meting.HoogsteH}, std::pair{Yellow, state.Meting.HoogsteV}}) {
+        levelLine(painter, colour, Qt::DotLine, Hoogte, heightOf(ScaleY, value), words.top);
+    }
+}
+
+void referenceLines(QPainter& painter, const KorvaneState& state, double ScaleY, int Hoogte,
+                    const ContrastGraphWords& words) {
+    for (const auto& [colour, value] : {std::pair{Red, state.Meting.RefHighValueH},
+                                        std::pair{Yellow, state.Meting.RefHighValueV}}) {
+        const int h = heightOf(ScaleY, value);
+        painter.setFont(boldFont(ReferencePointSize));
+        levelLine(painter, colour, Qt::DashLine, Hoogte, h, words.reference);
+        textOut(painter, 1, Hoogte - 66 - h, QString::number(h));
+        painter.setFont(boldFont());
+    }
+}
+
+void bars(QPainter& painter, const MetingRecord& Meting, double ScaleY, int Hoogte) {
+    const int bottom = Hoogte - 59;
+    bar(painter, Red, 35, bottom, 95, bottom - heightOf(ScaleY, Meting.ContrastH));
+    bar(painter, Yellow, 115, bottom, 175, bottom - heightOf(ScaleY, Meting.ContrastV));
+    bar(painter, Aqua, 195, bottom, 255,
+        bottom - heightOf(ScaleY, std::fabs(Meting.ContrastV - Meting.ContrastH)));
+}
+
+// The history, oldest sample at the left; the line starts one pixel left of it at its height.
+void historyLine(QPainter& painter, QColor colour, const MeetWaardenArray& MeetWaarden,
+                 std::size_t component, double ScaleY, int base) {
+    QPolygon points;
+    points.reserve(HistorySamples + 1);
+    points << QPoint(HistoryLeft, base - heightOf(ScaleY, MeetWaarden[1][component]));
+    for (int i = MeetWaardenArray::first_index; i <= MeetWaardenArray::last_index; ++i) {
+        points << QPoint(HistoryLeft + i, base - heightOf(ScaleY, MeetWaarden[i][component]));
+    }
+    painter.setPen(QPen(colour, 1, Qt::SolidLine));
+    painter.drawPolyline(points);
+}
+
+} // namespace
+
+double GraphScaleY(int graph_height, int GraphGain) {
+    return static_cast<double>((graph_height - GraphMargin) * GraphGain) / GraphGainDivisor;
+}
+
+ContrastReadouts ReadoutsOf(const MetingRecord& Meting, double ScaleY) {
+    return {heightOf(ScaleY, Meting.ContrastH), heightOf(ScaleY, Meting.ContrastV),
+            static_cast<int>(Round(std::fabs(Meting.ContrastH - Meting.ContrastV) * ScaleY))};
+}
+
+QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
+                         QSize size) {
+    const Setup& settings = state.SetupSettings;
+    const int Hoogte = size.height();
+    const int breedte = size.width();
+    const int base = Hoogte - BaseOffset;
+    const double ScaleY = GraphScaleY(Hoogte, settings.GraphGain);
+
+    QImage ContrastBar(breedte, Hoogte, QImage::Format_RGB32);
+    ContrastBar.fill(Qt::black);
+    QPainter painter(&ContrastBar);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(FocusScaleFont());
+
+    painter.setPen(Qt::white);
+    if (state.ChangeGraphGain) {
+        textOut(painter, 140, 10,
+                QStringLiteral("Graph Gain: ") + QString::number(settings.GraphGain));
+    }
+
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(AxisLeft, AxisTop, AxisLeft, base);
+    painter.drawLine(AxisLeft, base, breedte - 10, base);
+
+    painter.setPen(Qt::white);
+    textOut(painter, 43, Hoogte - 20, words.h_contrast);
+    textOut(painter, 123, Hoogte - 20, words.v_contrast);
+    textOut(painter, 225, Hoogte - 20, words.delta);
+
+    painter.setPen(QPen(WindowFrame, 1, Qt::DashDotDotLine));
+    for (int k = 1; k <= GridLines; ++k) {
+        painter.drawLine(AxisLeft, base - GridSpacing * k, breedte - 50, base - GridSpacing * k);
+    }
+
+    // A stored reference replaces the history's peaks: the two together would be unreadable.
+    if (settings.SetRef) {
+        referenceLines(painter, state, ScaleY, Hoogte, words);
+    } else if (settings.MaxLine) {
+        peakLines(painter, state, ScaleY, Hoogte, words);
+    }
+
+    if (TypeGraph) {
+        bars(painter, state.Meting, ScaleY, Hoogte);
+    } else {
+        historyLine(painter, Red, state.MeetWaarden, 0, ScaleY, base);
+        historyLine(painter, Yellow, state.MeetWaarden, 1, ScaleY, base);
+    }
+    return ContrastBar;
+}
+
+int GainStripGain(int X, int Y) {
+    if (Y > 10 && Y < 475 && X < 50) {
+        return static_cast<int>(Round((575 - Y) / 18.6));
+    }
+    return 0;
+}
+
+int AutomaticGraphGain(const KorvaneState& state, int graph_height) {
+    const double s = (graph_height - GraphMargin) / static_cast<double>(GraphGainDivisor);
+    const double ContrastH = state.Meting.ContrastH;
+    const double ContrastV = state.Meting.ContrastV;
+    for (int Gain = 1; Gain <= MaxAutomaticGain; ++Gain) {
+        if (Round(Gain * s * ContrastH / 2 + Gain * s * ContrastV) > state.FocusScaleAvarage) {
+            return Gain;
+        }
+    }
+    return MaxAutomaticGain;
+}
+
+} // namespace korvane
