@@ -5,6 +5,7 @@
 #include "app/shape_widget.h"
 #include "common/numeric.h"
 #include "platform/bar_indicator.h"
+#include "video/diagnostic_line.h"
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
 

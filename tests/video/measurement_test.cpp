@@ -1,6 +1,7 @@
 #include "video/measurement.h"
 
 #include "tests/video/synthetic_frame.h"
+#include "video/diagnostic_line.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClickCase{630, 240, 620, 240}, ClickCase{5, 240, 22, 240},
                       ClickCase{320, 475, 320, 460}, ClickCase{320, 10, 320, 22},
                       ClickCase{320, 240, 320, 240}, ClickCase{620, 460, 620, 460}));
+
+TEST(DiagnosticLine, ShowsContrastMeanAndTheSearchPixelInDisplayCoordinates) {
+    MetingRecord m;
+    m.ContrastH = 7.5;
+    m.GemiddeldeNiveau = 120;
+    m.SearchX = 800;
+    m.SearchY = 500;
+    korvane::Setup s;
+    s.ScaleImageX = 2.5;
+    s.ScaleImageY = 2.5;
+    EXPECT_EQ(DiagnosticLine(m, s), "7.50---120.00--X-320--Y-200");
+}
 
 } // namespace
 } // namespace korvane

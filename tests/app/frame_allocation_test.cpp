@@ -1,0 +1,95 @@
+#include "app/mainform.h"
+
+#include "platform/doubles/fake_capture_device.h"
+#include "platform/doubles/fake_serial_port.h"
+#include "platform/doubles/fake_shell.h"
+#include "platform/doubles/scripted_dialogs.h"
+#include "sim/simulated_camera.h"
+#include "tests/app/test_station.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Allocations of a frame's size or more, counted while `counting` is set.
+constexpr std::size_t FrameSizedBytes = 1'000'000;
+std::atomic<bool> counting{false};
+std::atomic<int> frame_sized_allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting && size >= FrameSizedBytes) {
+        ++frame_sized_allocations;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace korvane {
+namespace {
+
+TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFrame) {
+    // The counter sees what it is meant to see.
+    counting = true;
+    auto* probe = new std::vector<std::uint8_t>(FrameSizedBytes);
+    counting = false;
+    delete probe;
+    ASSERT_EQ(frame_sized_allocations, 1);
+
+    TestStation station;
+    FakeSerialPort serial;
+    FakeCaptureDevice capture;
+    capture.names = {"UI-1"};
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form(Devices{serial, capture, dialogs, shell});
+    form.FormCreate();
+    form.Timer1Timer();
+    SimulatedCamera camera([] { return 237710; });
+    camera.setFrameHandler([&](const FrameView& frame) {
+        counting = true;
+        form.VideoCapture1VideoFrame(frame);
+        counting = false;
+    });
+    camera.deliverFrame();
+    camera.deliverFrame();
+    const int after_first_frames = frame_sized_allocations;
+
+    for (const int zoom : {6, 1, 3, 1, 6, 2}) {
+        form.state().SetupSettings.MeetZoomFactor = zoom;
+        camera.deliverFrame();
+    }
+    EXPECT_EQ(frame_sized_allocations - after_first_frames, 0);
+    EXPECT_GT(form.framesReceived(), 7);
+}
+
+} // namespace
+} // namespace korvane
