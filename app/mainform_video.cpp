@@ -162,9 +162,10 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     const MeasureArea area =
         MeasureAreaOf(state_.SetupSettings, state_.MeasureAreaX, state_.MeasureAreaY,
                       ZoomFrame.width(), ZoomFrame.height());
-    VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, ZoomFrame, area));
-    ContrastVerticalPixel(state_.Meting, ZoomFrame, area);
-    GemiddeldeVideo(state_.Meting, ZoomFrame, area, state_.MeasureAreaY);
+    const AreaSums sums = MeasureAreaSums(ZoomFrame, area);
+    VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
+    ContrastVerticalPixel(state_.Meting, sums);
+    GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
     const Setup& s = state_.SetupSettings;
     Memo1->setPlainText(
         QStringLiteral("%1---%2--X-%3--Y-%4")

@@ -1,9 +1,11 @@
 #include "actuator/reply_parser.h"
 #include "sim/test_target.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ void BM_ReplyParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyParse);
 
-// One simulated camera picture, against copying the same bytes once.
+// One simulated camera picture, sharp and blurred.
 void BM_TestTargetRender(benchmark::State& state) {
     TestTarget target(1600, 1200);
     std::vector<std::uint8_t> frame(1600 * 1200 * 3);
@@ -31,15 +33,20 @@ void BM_TestTargetRender(benchmark::State& state) {
 }
 BENCHMARK(BM_TestTargetRender)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
-void BM_CopyFloor_Frame(benchmark::State& state) {
-    std::vector<std::uint8_t> source(1600 * 1200 * 3, 1);
-    std::vector<std::uint8_t> copy(source.size());
-    for (auto _ : state) {
-        std::memcpy(copy.data(), source.data(), source.size());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyFloor_Frame)->Unit(benchmark::kMillisecond);
-
 } // namespace
 } // namespace korvane
+
+// The window and the drawings need a Qt application; without a display it runs offscreen.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,11 +28,12 @@ korvane_install_missing() {
 }
 
 # Configures (once) and builds one build folder: korvane_build DIR [CMAKE ARGS...]
+# With KORVANE_BUILD_TARGET set, only that target is built.
 korvane_build() {
   local dir=$1
   shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(nproc)" ${KORVANE_BUILD_TARGET:+--target "$KORVANE_BUILD_TARGET"}
 }

@@ -1,10 +1,12 @@
 #include "video/measurement.h"
 
+#include "common/constants.h"
 #include "common/numeric.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace korvane {
 
@@ -46,66 +48,108 @@ LevelColour LevelColourOf(int Level) {
     return colour;
 }
 
-int ContrastHorizontalPixel(MetingRecord& Meting, const WorkingFrame& frame,
-                            const MeasureArea& area) {
-    std::uint64_t lijnwaarde = 0;
-    std::uint64_t HighLevel = 0;
-    std::uint64_t AantalHigh = 0;
-    for (int y = area.top; y < area.top + area.height; ++y) {
-        const std::uint8_t* b = frame.row(y) + 3 * area.left + Blue;
-        for (int x = 0; x < area.width; ++x) {
-            const int here = b[3 * x];
-            const int right = b[3 * x + 3];
-            lijnwaarde += static_cast<std::uint64_t>(std::abs(here - right));
-            if (here > BrightLevel) {
-                HighLevel += static_cast<std::uint64_t>(here);
-                ++AantalHigh;
-            }
+namespace {
+
+// The largest row of a working frame, plus the neighbour.
+constexpr int MaxRowPixels = CapWidth + 1;
+
+struct RowSums {
+    std::uint32_t horizontal = 0;
+    std::uint32_t vertical = 0;
+    std::uint32_t level = 0;
+    std::uint32_t bright_level = 0;
+    std::uint32_t bright_count = 0;
+};
+
+// One row of the area: its blue and green bytes separated into plain arrays, then plain loops
+// over them, so the compiler can work on many pixels at once; built for AVX2 as well, chosen
+// when the processor has it. `green_above` holds the previous row's green bytes; `green`
+// receives this row's.
+__attribute__((target_clones("avx2", "default"))) RowSums
+sumRow(const std::uint8_t* row, int width, bool with_vertical, const std::uint8_t* green_above,
+       std::uint8_t* blue, std::uint8_t* green) {
+    for (int x = 0; x <= width; ++x) {
+        blue[x] = row[3 * x + Blue];
+    }
+    for (int x = 0; x < width; ++x) {
+        green[x] = row[3 * x + Green];
+    }
+    RowSums sums;
+    for (int x = 0; x < width; ++x) {
+        const int b = blue[x];
+        const int right = blue[x + 1];
+        sums.horizontal += static_cast<std::uint32_t>(b > right ? b - right : right - b);
+        sums.level += static_cast<std::uint32_t>(b);
+        const bool bright = b > BrightLevel;
+        sums.bright_level += bright ? static_cast<std::uint32_t>(b) : 0u;
+        sums.bright_count += bright ? 1u : 0u;
+    }
+    if (with_vertical) {
+        for (int x = 0; x < width; ++x) {
+            const int upper = green_above[x];
+            const int lower = green[x];
+            sums.vertical +=
+                static_cast<std::uint32_t>(upper > lower ? upper - lower : lower - upper);
         }
     }
-    Meting.ContrastH =
-        static_cast<double>(lijnwaarde) / (static_cast<double>(area.width) * area.height);
-    return AantalHigh == 0
-               ? 0
-               : static_cast<int>(Round(static_cast<long double>(HighLevel) / AantalHigh));
+    return sums;
 }
 
-void ContrastVerticalPixel(MetingRecord& Meting, const WorkingFrame& frame,
-                           const MeasureArea& area) {
-    std::uint64_t KolomWaarde = 0;
-    for (int y = area.top - 1; y <= area.top + area.height - 3; ++y) {
-        const std::uint8_t* upper = frame.row(y) + 3 * area.left + Green;
-        const std::uint8_t* lower = frame.row(y + 1) + 3 * area.left + Green;
-        for (int x = 0; x < area.width; ++x) {
-            KolomWaarde += static_cast<std::uint64_t>(std::abs(upper[3 * x] - lower[3 * x]));
-        }
-    }
-    Meting.ContrastV =
-        static_cast<double>(KolomWaarde) / (static_cast<double>(area.width) * area.height);
-}
+} // namespace
 
-void GemiddeldeVideo(MetingRecord& Meting, const WorkingFrame& frame, const MeasureArea& area,
-                     int StartY) {
-    std::uint64_t sum = 0;
-    for (int y = area.top; y < area.top + area.height; ++y) {
-        const std::uint8_t* b = frame.row(y) + 3 * area.left + Blue;
-        for (int x = 0; x < area.width; ++x) {
-            sum += b[3 * x];
-        }
+AreaSums MeasureAreaSums(const WorkingFrame& frame, const MeasureArea& area) {
+    std::uint8_t blue[MaxRowPixels];
+    std::uint8_t greens[2][MaxRowPixels];
+    std::uint8_t* green_above = greens[0];
+    std::uint8_t* green = greens[1];
+    AreaSums sums;
+    sums.pixels = static_cast<double>(area.width) * area.height;
+    const int last_vertical_row = area.top + area.height - 2; // pairs end with the last-but-one row
+    const std::uint8_t* above = frame.row(area.top - 1) + 3 * area.left;
+    for (int x = 0; x < area.width; ++x) {
+        green_above[x] = above[3 * x + Green];
     }
-    Meting.GemiddeldeNiveau =
-        static_cast<double>(sum) / (static_cast<double>(area.width) * area.height);
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        const RowSums row_sums = sumRow(frame.row(y) + 3 * area.left, area.width,
+                                        y <= last_vertical_row, green_above, blue, green);
+        sums.horizontal += row_sums.horizontal;
+        sums.vertical += row_sums.vertical;
+        sums.level += row_sums.level;
+        sums.bright_level += row_sums.bright_level;
+        sums.bright_count += row_sums.bright_count;
+        std::swap(green_above, green);
+    }
     // The last pixel in reading order at or above the mean: the first one found backwards.
+    const double mean = static_cast<double>(sums.level) / sums.pixels;
     for (int y = area.top + area.height - 1; y >= area.top; --y) {
         const std::uint8_t* b = frame.row(y) + 3 * area.left + Blue;
         for (int x = area.width - 1; x >= 0; --x) {
-            if (b[3 * x] >= Meting.GemiddeldeNiveau) {
-                Meting.SearchX = area.left + x;
-                Meting.SearchY = y - StartY / 2;
-                return;
+            if (b[3 * x] >= mean) {
+                sums.search_x = area.left + x;
+                sums.search_row = y;
+                return sums;
             }
         }
     }
+    return sums;
+}
+
+int ContrastHorizontalPixel(MetingRecord& Meting, const AreaSums& sums) {
+    Meting.ContrastH = static_cast<double>(sums.horizontal) / sums.pixels;
+    return sums.bright_count == 0
+               ? 0
+               : static_cast<int>(
+                     Round(static_cast<long double>(sums.bright_level) / sums.bright_count));
+}
+
+void ContrastVerticalPixel(MetingRecord& Meting, const AreaSums& sums) {
+    Meting.ContrastV = static_cast<double>(sums.vertical) / sums.pixels;
+}
+
+void GemiddeldeVideo(MetingRecord& Meting, const AreaSums& sums, int StartY) {
+    Meting.GemiddeldeNiveau = static_cast<double>(sums.level) / sums.pixels;
+    Meting.SearchX = sums.search_x;
+    Meting.SearchY = sums.search_row - StartY / 2;
 }
 
 void MeetwaardenShift(KorvaneState& state) {

@@ -3,6 +3,8 @@
 #include "common/korvane_state.h"
 #include "video/working_frame.h"
 
+#include <cstdint>
+
 namespace korvane {
 
 // The measure area in working-frame pixels.
@@ -23,18 +25,29 @@ MeasureArea MeasureAreaOf(const Setup& SetupSettings, int StartX, int StartY, in
 enum class LevelColour { Unchanged, Yellow, Green, Red };
 LevelColour LevelColourOf(int Level);
 
-// Horizontal contrast (blue bytes, each pixel against its right-hand neighbour) into
-// Meting.ContrastH; returns the video level, the mean of the blue bytes above 225 (0 when none).
-int ContrastHorizontalPixel(MetingRecord& Meting, const WorkingFrame& frame,
-                            const MeasureArea& area);
-// Vertical contrast (green bytes, each row against the next, from the row above the area) into
-// Meting.ContrastV.
-void ContrastVerticalPixel(MetingRecord& Meting, const WorkingFrame& frame,
-                           const MeasureArea& area);
-// Mean blue level into Meting.GemiddeldeNiveau, and the last pixel at or above it into
-// Meting.SearchX and Meting.SearchY (its row less half the centre's display row).
-void GemiddeldeVideo(MetingRecord& Meting, const WorkingFrame& frame, const MeasureArea& area,
-                     int StartY);
+// The sums the measurement takes from the area in one pass over its rows: blue against the
+// right-hand neighbour, green against the next row (from the row above the area), the blue
+// level, the blue bytes above 225, and the last pixel in reading order at or above the mean.
+struct AreaSums {
+    std::uint64_t horizontal = 0;
+    std::uint64_t vertical = 0;
+    std::uint64_t level = 0;
+    std::uint64_t bright_level = 0;
+    std::uint64_t bright_count = 0;
+    double pixels = 1;
+    int search_x = 0;   // working-frame x
+    int search_row = 0; // working-frame row
+};
+AreaSums MeasureAreaSums(const WorkingFrame& frame, const MeasureArea& area);
+
+// Horizontal contrast into Meting.ContrastH; returns the video level, the rounded mean of the
+// blue bytes above 225 (0 when there are none).
+int ContrastHorizontalPixel(MetingRecord& Meting, const AreaSums& sums);
+// Vertical contrast into Meting.ContrastV.
+void ContrastVerticalPixel(MetingRecord& Meting, const AreaSums& sums);
+// Mean blue level into Meting.GemiddeldeNiveau, and the search pixel into Meting.SearchX and
+// Meting.SearchY (its row less half the centre's display row).
+void GemiddeldeVideo(MetingRecord& Meting, const AreaSums& sums, int StartY);
 
 // Appends the current contrasts and position to the history and finds its maxima.
 void MeetwaardenShift(KorvaneState& state);

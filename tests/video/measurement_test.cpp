@@ -35,9 +35,10 @@ TEST_P(Kernels, MeasureTheArea) {
     ASSERT_EQ(area.left, 50);
     ASSERT_EQ(area.top, 50);
     MetingRecord m;
-    const int level = ContrastHorizontalPixel(m, frame, area);
-    ContrastVerticalPixel(m, frame, area);
-    GemiddeldeVideo(m, frame, area, 100);
+    const AreaSums sums = MeasureAreaSums(frame, area);
+    const int level = ContrastHorizontalPixel(m, sums);
+    ContrastVerticalPixel(m, sums);
+    GemiddeldeVideo(m, sums, 100);
     EXPECT_DOUBLE_EQ(m.ContrastH, GetParam().contrast_h);
     EXPECT_DOUBLE_EQ(m.ContrastV, GetParam().contrast_v);
     EXPECT_DOUBLE_EQ(m.GemiddeldeNiveau, GetParam().mean);
@@ -77,7 +78,7 @@ TEST(Search, FindsTheLastPixelAtOrAboveTheMean) {
     });
     const MeasureArea area = MeasureAreaOf(area100(), 100, 100, 300, 300);
     MetingRecord m;
-    GemiddeldeVideo(m, frame, area, 100);
+    GemiddeldeVideo(m, MeasureAreaSums(frame, area), 100);
     EXPECT_EQ(m.SearchX, 60);
     EXPECT_EQ(m.SearchY, 140 - 50);
 }
@@ -108,9 +109,7 @@ TEST_P(AreaInFrame, ReadsOnlyPixelsOfTheFrame) {
     const WorkingFrame frame = syntheticFrame(GetParam().frame_w, GetParam().frame_h,
                                               [](int x, int y) { return (x + y) % 256; });
     MetingRecord m;
-    ContrastHorizontalPixel(m, frame, a);
-    ContrastVerticalPixel(m, frame, a);
-    GemiddeldeVideo(m, frame, a, GetParam().start_y);
+    ContrastHorizontalPixel(m, MeasureAreaSums(frame, a));
     EXPECT_GT(m.ContrastH, 0);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/records.h"
+#include "platform/frame.h"
+#include "video/measurement.h"
+#include "video/working_frame.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvane {
+
+// The display point the measure area is centred on: the middle of the 640 x 480 picture.
+inline constexpr int BenchStartX = 320;
+inline constexpr int BenchStartY = 240;
+// The largest measure area the operator can choose.
+inline constexpr int BenchAreaSize = 1000;
+
+// A 1600 x 1200 camera frame of the test target, blue-green-red rows without padding.
+std::vector<std::uint8_t> TargetFrameBytes();
+FrameView ViewOf(const std::vector<std::uint8_t>& bgr);
+
+// The working frame of zoom step 1 (the whole camera frame) and the 1000 x 1000 area the
+// window measures in it, as the frame event finds them.
+struct MeasureScene {
+    Setup settings;
+    WorkingFrame frame;
+    MeasureArea area;
+};
+MeasureScene MakeMeasureScene(const FrameView& camera_frame);
+
+} // namespace korvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "video/measurement.h"
+#include "video/working_frame.h"
+
+#include <opencv2/core.hpp>
+
+namespace korvane {
+
+// What the measurement yields, in the fields the frame event uses.
+struct MeasureResults {
+    double ContrastH = 0.0;
+    double ContrastV = 0.0;
+    double GemiddeldeNiveau = 0.0;
+    int VideoLevel = 0;
+    int SearchX = 0;
+    int SearchY = 0;
+
+    bool operator==(const MeasureResults&) const = default;
+};
+
+// The measurement's sums done with OpenCV core and imgproc on the same bytes: the reference our
+// passes are timed against. Its planes are kept, so only the first call allocates.
+class OpenCvMeasure {
+  public:
+    MeasureResults measure(const WorkingFrame& frame, const MeasureArea& area, int StartY);
+
+  private:
+    cv::Mat blue_;  // the area's blue bytes and the column right of it
+    cv::Mat green_; // the area's green bytes and the row above it
+    cv::Mat horizontal_differences_;
+    cv::Mat vertical_differences_;
+    cv::Mat bright_;
+};
+
+} // namespace korvane
