@@ -1,10 +1,4 @@
-#include "app/mainform.h"
-
-#include "platform/doubles/fake_capture_device.h"
-#include "platform/doubles/fake_serial_port.h"
-#include "platform/doubles/fake_shell.h"
-#include "platform/doubles/scripted_dialogs.h"
-#include "tests/app/test_station.h"
+#include "tests/app/window_under_test.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -17,20 +11,12 @@ namespace korvane {
 namespace {
 
 // The window after start-up on a fake port, with what was sent so far forgotten.
-struct Bench {
+struct Bench : WindowUnderTest {
     Bench() {
         serial.names = {"COM3"};
         form.FormCreate();
         serial.written.clear();
     }
-    TestStation station;
-    FakeSerialPort serial;
-    FakeCaptureDevice capture;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form{Devices{serial, capture, dialogs, shell}};
-
-    KorvaneState& state() { return form.state(); }
     // The "M" line that moves to a target location at a speed.
     static std::string move(int target, int speed = 6400) {
         return "M" + std::to_string(537710 - target) + "," + std::to_string(speed) +

@@ -1,10 +1,4 @@
-#include "app/mainform.h"
-
-#include "platform/doubles/fake_capture_device.h"
-#include "platform/doubles/fake_serial_port.h"
-#include "platform/doubles/fake_shell.h"
-#include "platform/doubles/scripted_dialogs.h"
-#include "tests/app/test_station.h"
+#include "tests/app/window_under_test.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -55,19 +49,10 @@ TEST(LanguageNames, AreComparedWithoutRegardToCase) {
 }
 
 // The window on a station folder with a given settings file.
-struct Station {
-    explicit Station(const std::string& settings = {}) {
-        if (!settings.empty()) {
-            station.write("Korvane.ini", settings);
-        }
+struct Station : WindowUnderTest {
+    explicit Station(const std::string& settings = {}) : WindowUnderTest(settings) {
         serial.names = {"COM3"};
     }
-    TestStation station;
-    FakeSerialPort serial;
-    FakeCaptureDevice capture;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form{Devices{serial, capture, dialogs, shell}};
 
     QString caption(const char* name) const {
         const QObject* control = form.findChild<QObject*>(QString::fromLatin1(name));

@@ -1,12 +1,6 @@
-#include "app/mainform.h"
-
 #include "platform/bar_indicator.h"
-#include "platform/doubles/fake_capture_device.h"
-#include "platform/doubles/fake_serial_port.h"
-#include "platform/doubles/fake_shell.h"
-#include "platform/doubles/scripted_dialogs.h"
 #include "sim/simulated_camera.h"
-#include "tests/app/test_station.h"
+#include "tests/app/window_under_test.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -28,23 +22,12 @@ std::string settingsLine(const TestStation& station, int n) {
     return text.substr(start, text.find("\r\n", start) - start);
 }
 
-struct Bench {
-    explicit Bench(const std::string& settings = {}) {
-        if (!settings.empty()) {
-            station.write("Korvane.ini", settings);
-        }
+struct Bench : WindowUnderTest {
+    explicit Bench(const std::string& settings = {}) : WindowUnderTest(settings) {
         capture.names = {"UI-1"};
         form.FormCreate();
         form.Timer1Timer();
     }
-    TestStation station;
-    FakeSerialPort serial;
-    FakeCaptureDevice capture;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form{Devices{serial, capture, dialogs, shell}};
-
-    KorvaneState& state() { return form.state(); }
     int bar(const char* name) {
         return form.findChild<BarIndicator*>(QString::fromLatin1(name))->value();
     }
