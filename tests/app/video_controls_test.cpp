@@ -1,7 +1,9 @@
+#include "app/paint_box.h"
 #include "platform/bar_indicator.h"
 #include "sim/simulated_camera.h"
 #include "tests/app/window_under_test.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -169,6 +171,25 @@ TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
     bench.form.BitBtn56Click();
     EXPECT_EQ(bench.state().SetupSettings.MaxLine, !top);
     EXPECT_EQ(settingsLine(bench.station, 20), top ? "0" : "1");
+}
+
+TEST(GraphControls, FullScreenTouchesOnlyTheTwoBars) {
+    Bench bench;
+    bench.state().SetupSettings.GraphGain = 1;
+    bench.state().Meting.ContrastH = 10;
+    bench.state().Meting.ContrastV = 20;
+    bench.form.BarGraphDraw(true);
+    const QImage graph = bench.form.findChild<PaintBox*>(QStringLiteral("PaintBox1"))->image();
+    const QString readout = bench.form.findChild<QLineEdit*>(QStringLiteral("Edit4"))->text();
+    EXPECT_EQ(readout, "18");
+
+    bench.state().FullScreen = true;
+    bench.state().Meting.ContrastH = 5;
+    bench.form.BarGraphDraw(true);
+    EXPECT_EQ(bench.bar("ProgBar5"), 9);
+    EXPECT_EQ(bench.bar("ProgBar6"), 36);
+    EXPECT_EQ(bench.form.findChild<PaintBox*>(QStringLiteral("PaintBox1"))->image(), graph);
+    EXPECT_EQ(bench.form.findChild<QLineEdit*>(QStringLiteral("Edit4"))->text(), readout);
 }
 
 TEST(FrameEvent, MeasuresShowsAndStartsTheDisplayTick) {
