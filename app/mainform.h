@@ -66,6 +66,8 @@ class TMainform : public QWidget {
 
     // Device events.
     void VaComm1RxChar();
+    // Every two seconds while the actuator's port is lost: reopen it.
+    void tryReconnect();
     void VideoCapture1VideoFrame(const FrameView& frame);
     void VideoCapture1Stop();
 
@@ -183,7 +185,7 @@ class TMainform : public QWidget {
     void discoverAndOpenPort();
     void FormClose();
     void linkLost();
-    void tryReconnect();
+    void startHoming();
     std::string messageText(const std::string& key) const;
 
     Devices devices_;

@@ -65,6 +65,9 @@ void TMainform::VaComm1RxChar() {
 void TMainform::linkLost() {
     state_.IOWaarden.ActuatorPresent = false;
     state_.ErrorArray[ActuatorErrorSlot] = 1;
+    // Homing steps would talk to nobody; a reconnect starts homing again if it was not done.
+    timers_[8]->stop();
+    timers_[9]->stop();
     ShowError();
     reconnect_timer_.start();
 }
@@ -76,6 +79,11 @@ void TMainform::tryReconnect() {
     reconnect_timer_.stop();
     state_.IOWaarden.ActuatorPresent = true;
     state_.ErrorArray[ActuatorErrorSlot] = 0;
+    state_.AntiDender = 0;
+    // A controller that was homed keeps its zero while only the cable was out.
+    if (state_.fase != 3) {
+        startHoming();
+    }
     ShowError();
 }
 

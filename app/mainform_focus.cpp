@@ -227,6 +227,9 @@ void TMainform::PaintBox3MouseDown(int X) {
         state_.Meting.FocusPosRuw = NewBlock;
         DrawMainFocusAxis(state_.Meting.FocusPosRuw);
         CalcTargetLoc(state_);
+        // A fine position from beyond the scale's ends, mirrored, must not carry the target
+        // past the stroke.
+        state_.TargetLocation = clampTarget(state_.TargetLocation);
         actuator_.ActuatorGoto(9);
     }
     state_.FocusAtPreset = false;

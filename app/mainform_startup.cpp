@@ -8,6 +8,7 @@
 #include "platform/port_names.h"
 #include "storage/distance_table_file.h"
 #include "video/measurement.h"
+#include "video/zoom_capture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -116,8 +117,12 @@ void TMainform::runStartupSteps() {
     Label5->adjustSize();
 
     QImage picture = startupPicture();
-    state_.SetupSettings.ScaleImageX = static_cast<double>(picture.width()) / Image1->width();
-    state_.SetupSettings.ScaleImageY = static_cast<double>(picture.height()) / Image1->height();
+    // The stored measure area is checked at the scale the camera's frames will have, so that a
+    // large area keeps its place instead of being pushed about by the start-up picture's scale.
+    const CropMargins crop =
+        CropMarginsOf(state_.SetupSettings.MeetZoomFactor, state_.SetupSettings);
+    state_.SetupSettings.ScaleImageX = (CapWidth - 2.0 * crop.ZoomX) / DisplayWidth;
+    state_.SetupSettings.ScaleImageY = (CapHeight - 2.0 * crop.ZoomY) / DisplayHeight;
     CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
     ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
     ProgBar3->setValue(state_.SetupSettings.Gain);
@@ -166,6 +171,10 @@ void TMainform::discoverAndOpenPort() {
         timers_[5]->stop();
         return;
     }
+    startHoming();
+}
+
+void TMainform::startHoming() {
     actuator_.SendActuatorCommand(CommandReset, 0);
     timers_[5]->start();
     state_.fase = 1;

@@ -1,3 +1,4 @@
+#include "actuator/position_math.h"
 #include "tests/app/window_under_test.h"
 
 #include <QAction>
@@ -174,6 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"LeftEdge", 2, 700, false, {}, 0, 0, 0, 0, 0},
         BlockCase{"BeyondTheAxis", 2, 700, false, {}, 927, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlockClicks, NeverSendTheTargetBeyondTheStroke) {
+    Bench bench;
+    // Just before the end of block 2 the fine position is 2004; mirrored into block 1 it is -4,
+    // a target 337 counts beyond the far end of the stroke.
+    CalcEncoderToFocusDraw(bench.state(), 2 * 53771 - 1);
+    ASSERT_EQ(bench.state().Meting.FocusPosFine, 2004);
+    bench.form.PaintBox3MouseDown(45);
+    EXPECT_EQ(bench.state().TargetLocation, 1000);
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(1000)});
+
+    // At the start of block 9 the fine position is 4; mirrored into block 10 it is 1996, a
+    // target of 537602, within 108 counts of the end stop.
+    CalcEncoderToFocusDraw(bench.state(), 8 * 53771);
+    ASSERT_EQ(bench.state().Meting.FocusPosFine, 4);
+    bench.serial.written.clear();
+    bench.form.PaintBox3MouseDown(900);
+    EXPECT_EQ(bench.state().TargetLocation, 537500);
+    EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(537500)});
+}
 
 TEST(BlockClicks, TheSameBlockMovesNothing) {
     Bench bench;

@@ -157,10 +157,49 @@ TEST(Startup, FirstStateOfTheWindowAndItsTimers) {
     EXPECT_TRUE(state.IOWaarden.MODLong);
     EXPECT_EQ(state.Meting.FocusPosFine, 2000);
     EXPECT_EQ(state.CurrentWaarde, 1);
-    EXPECT_EQ(state.SetupSettings.ScaleImageX, 1.0);
+    EXPECT_EQ(state.SetupSettings.ScaleImageX, 2.5)
+        << "the scale of the frames to come, zoom step 1";
     EXPECT_FALSE(state.Dir.empty());
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label4"))->text(), "Initializing....");
 }
+
+struct ReconnectCase {
+    const char* name;
+    int fase_at_loss;
+    std::vector<std::string> sent_on_reconnect;
+};
+
+class Reconnect : public ::testing::TestWithParam<ReconnectCase> {};
+
+TEST_P(Reconnect, APortThatComesBackIsUsedAgainAndUnfinishedHomingStartsOver) {
+    Bench bench;
+    bench.serial.names = {"COM3"};
+    TMainform form(bench.devices());
+    form.FormCreate();
+    form.state().fase = GetParam().fase_at_loss;
+    bench.serial.loseLink();
+    EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
+    EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 1);
+    EXPECT_FALSE(form.findChild<QTimer*>(QStringLiteral("Timer8"))->isActive());
+
+    bench.serial.open_succeeds = false;
+    form.tryReconnect();
+    EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
+
+    bench.serial.open_succeeds = true;
+    bench.serial.written.clear();
+    form.tryReconnect();
+    EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
+    EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 0);
+    EXPECT_EQ(bench.serial.written, GetParam().sent_on_reconnect);
+    EXPECT_EQ(form.state().fase, GetParam().fase_at_loss == 3 ? 3 : 1);
+    EXPECT_TRUE(bench.dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reconnect,
+                         ::testing::Values(ReconnectCase{"DuringHoming", 2, {"k\r", FirstRun}},
+                                           ReconnectCase{"AfterHoming", 3, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shutdown, StopsTheActuatorAndCaptureAndClosesThePort) {
     Bench bench;

@@ -100,6 +100,15 @@ TEST(MeasureArea, SizeButtonsKeepTheShapeAndMarkTheirPanel) {
     EXPECT_NE(bench.colour("Panel22"), active);
 }
 
+TEST(MeasureArea, AStoredLargeAreaKeepsItsPlaceAtStartUp) {
+    const std::string large = "320\r\n240\r\n1000\r\n1000\r\n0\r\nM\r\n1\r\n25\r\n0\r\n5\r\n"
+                              " 7.50000000000000E+0001\r\nEnglish\r\n1\r\n0\r\n0\r\n0\r\n"
+                              " 0.00000000000000E+0000\r\n0\r\n0\r\n1\r\n";
+    Bench bench(large);
+    EXPECT_EQ(bench.state().MeasureAreaX, 320);
+    EXPECT_EQ(bench.state().MeasureAreaY, 240);
+}
+
 TEST(MeasureArea, AClickOnThePictureMovesTheAreaInsideIt) {
     Bench bench;
     bench.state().SetupSettings.ScaleImageX = 2.5;
