@@ -15,6 +15,9 @@ void call(const std::function<void()>& hook) {
     }
 }
 
+constexpr int HomingSpeed = 9;
+constexpr int FastMoveSpeed = 10;
+
 } // namespace
 
 ActuatorLink::ActuatorLink(KorvaneState& state, SerialPort& port, ActuatorHooks hooks)
@@ -27,7 +30,14 @@ void ActuatorLink::SendActuatorCommand(char Commando, int Lengte) {
 }
 
 void ActuatorLink::ActuatorGoto(int Speed) {
-    if (state_.FocusActive) {
+    if (homingInProgress()) {
+        return;
+    }
+    moveTo(Speed);
+}
+
+void ActuatorLink::moveTo(int Speed) {
+    if (state_.FocusActive || !state_.IOWaarden.ActuatorPresent) {
         return;
     }
     const int values[] = {StrokeCounts - state_.TargetLocation,
@@ -88,23 +98,30 @@ bool ActuatorLink::EindAfslag(double Distance) {
 }
 
 void ActuatorLink::VaComm1RxChar() {
-    try {
-        handleReply();
-    } catch (const std::exception&) {
-        state_.AntiDender = 0;
-    }
+    framer_.feed(port_.readBuffered(), [this](std::string_view reply) {
+        try {
+            handleReply(reply);
+        } catch (const std::exception&) {
+            state_.AntiDender = 0;
+        }
+    });
 }
 
-void ActuatorLink::handleReply() {
-    const std::string filtered = clean(TrimReply(port_.readBuffered()));
+void ActuatorLink::handleReply(std::string_view reply) {
+    ++replies_handled_;
+    const std::string filtered = clean(TrimReply(reply));
     const ReplyFields fields = ScanReplyFields(filtered);
 
-    if (const auto position = ParseReplyInteger(fields.position)) {
+    const auto position = ParseReplyInteger(fields.position);
+    if (position) {
         state_.PreviousLocation = *position;
+    }
+    const auto logic = ParseReplyInteger(fields.input);
+    if (position || logic) {
+        noteAnswer();
     }
     call(hooks_.draw_focus_axis);
 
-    const auto logic = ParseReplyInteger(fields.input);
     if (!logic) {
         state_.AntiDender = 0;
         return;
@@ -134,6 +151,14 @@ void ActuatorLink::handleReply() {
     state_.PreviousLogic = *logic;
 }
 
+void ActuatorLink::noteAnswer() {
+    unanswered_polls_ = 0;
+    if (!answering_) {
+        answering_ = true;
+        call(hooks_.controller_answers);
+    }
+}
+
 void ActuatorLink::ConvertInputLogic() {
     DeriveInputFlags(state_.PreviousLogic, state_.IOWaarden);
     if (hooks_.set_keypad_enabled) {
@@ -143,23 +168,53 @@ void ActuatorLink::ConvertInputLogic() {
 
 void ActuatorLink::Timer5Timer() {
     SendActuatorCommand(CommandPoll, 0);
+    if (!answering_ || ++unanswered_polls_ <= SilentControllerPolls) {
+        return;
+    }
+    awaitReturn();
+    call(hooks_.controller_silent);
+}
+
+void ActuatorLink::awaitReturn() {
+    if (answering_ && state_.fase == 3) {
+        resume_target_ = state_.TargetLocation;
+    }
+    answering_ = false;
+    unanswered_polls_ = 0;
+    framer_.clear();
+}
+
+void ActuatorLink::StartHoming() {
+    end_stop_armed_ = true;
+    state_.AntiDender = 0;
+    SendActuatorCommand(CommandReset, 0);
+    state_.fase = 1;
+    if (state_.PreviousLogic != 14) {
+        ActuatorInit(2);
+    }
 }
 
 void ActuatorLink::Timer8Timer() {
     switch (state_.fase) {
     case 1:
         state_.TargetLocation = FirstBackOffTarget;
-        ActuatorGoto(9);
+        moveTo(HomingSpeed);
         call(hooks_.enable_timer9);
         break;
     case 2:
         state_.TargetLocation = SecondBackOffTarget;
-        ActuatorGoto(9);
-        if (state_.IOWaarden.CollimatorLens && hooks_.ask_go_to_infinity &&
-            hooks_.ask_go_to_infinity()) {
+        moveTo(HomingSpeed);
+        // Homing is over before anything is asked: an end stop confirmed while the question
+        // is open must not run this step a second time.
+        state_.fase = 3;
+        if (resume_target_) {
+            state_.TargetLocation = *resume_target_;
+            resume_target_.reset();
+            moveTo(FastMoveSpeed);
+        } else if (state_.IOWaarden.CollimatorLens && hooks_.ask_go_to_infinity &&
+                   hooks_.ask_go_to_infinity()) {
             call(hooks_.go_to_infinity);
         }
-        state_.fase = 3;
         break;
     default:
         break;

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "actuator/reply_framer.h"
 #include "common/korvane_state.h"
 #include "platform/serial_port.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
 // Home positions of the homing sequence, as target locations.
 inline constexpr int FirstBackOffTarget = 535210;  // actuator position 2500
 inline constexpr int SecondBackOffTarget = 532710; // actuator position 5000
+
+// Status polls in a row without a reply after which the controller counts as gone: three
+// seconds at the 50 ms poll.
+inline constexpr int SilentControllerPolls = 60;
 
 // What the link needs from the window around it.
 struct ActuatorHooks {
@@ -24,6 +31,8 @@ struct ActuatorHooks {
         show_error;                           // an error box with the message of that key
     std::function<bool()> ask_go_to_infinity; // Yes/No
     std::function<void()> go_to_infinity;
+    std::function<void()> controller_silent;  // polls went unanswered for too long
+    std::function<void()> controller_answers; // the first reply after silence or a lost line
 };
 
 // The conversation with the actuator's stepper controller: commands, status replies,
@@ -33,13 +42,15 @@ class ActuatorLink {
     ActuatorLink(KorvaneState& state, SerialPort& port, ActuatorHooks hooks);
 
     void SendActuatorCommand(char Commando, int Lengte);
+    // Moves the target to TargetLocation; refused while a command is being written, while the
+    // controller is not answering and while homing runs (a move then would spoil the zero).
     void ActuatorGoto(int Speed);
     void ActuatorStop();
     void ActuatorInit(int Speed);
     // Whether a focus distance in metres lies within the reachable stroke.
     bool EindAfslag(double Distance);
 
-    // The receive event: read, filter, parse, debounce.
+    // The receive event: every reply completed by the bytes that arrived is handled, in order.
     void VaComm1RxChar();
     void ConvertInputLogic();
 
@@ -47,15 +58,33 @@ class ActuatorLink {
     void Timer8Timer();
     void Timer9Timer();
 
+    // The whole homing sequence from its first step: "k", then the fast run to the end stop.
+    void StartHoming();
+    bool homingInProgress() const { return state_.fase == 1 || state_.fase == 2; }
+    // The line is gone or the controller stopped answering. A controller that comes back may
+    // have been switched off, so its zero is not trusted: the next reply is reported through
+    // `controller_answers`, and homing after it ends by returning to today's target.
+    void awaitReturn();
+    bool answering() const { return answering_; }
+    // Complete replies handled since start-up.
+    long repliesHandled() const { return replies_handled_; }
+
   private:
-    void handleReply();
+    void handleReply(std::string_view reply);
+    void noteAnswer();
+    void moveTo(int Speed);
 
     KorvaneState& state_;
     SerialPort& port_;
     ActuatorHooks hooks_;
+    ReplyFramer framer_;
     // A confirmed end stop counts once per arrival: replies still in flight after a reaction
     // must not zero the count again while the actuator is already backing off.
     bool end_stop_armed_ = true;
+    bool answering_ = true;
+    int unanswered_polls_ = 0;
+    long replies_handled_ = 0;
+    std::optional<int> resume_target_; // where homing after a return ends
 };
 
 } // namespace korvane

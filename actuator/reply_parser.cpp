@@ -10,15 +10,15 @@ bool isBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-bool passesFilter(char c) {
-    return (c >= '0' && c <= '9') || c == ':' || c == '`' || (c >= 'a' && c <= 'z') || c == '#';
-}
-
 bool flag(int logic, int bit) {
     return ((15 - logic) & bit) == bit;
 }
 
 } // namespace
+
+bool PassesReplyFilter(char c) {
+    return (c >= '0' && c <= '9') || c == ':' || c == '`' || (c >= 'a' && c <= 'z') || c == '#';
+}
 
 std::string TrimReply(std::string_view text) {
     std::size_t first = 0;
@@ -36,7 +36,7 @@ std::string clean(std::string_view inputstring) {
     std::string kept;
     const auto examined = inputstring.substr(0, MaxReplyCharacters);
     for (const char c : examined) {
-        if (passesFilter(c)) {
+        if (PassesReplyFilter(c)) {
             kept += c;
         }
     }

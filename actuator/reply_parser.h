@@ -14,6 +14,9 @@ inline constexpr std::size_t MaxReplyCharacters = 100;
 // Removes leading and trailing blanks and control characters.
 std::string TrimReply(std::string_view text);
 
+// Whether the reply filter keeps a character.
+bool PassesReplyFilter(char c);
+
 // The reply filter: of the first 100 characters only digits, ':', '`', 'a'..'z' and '#'
 // pass, in their order; the result is trimmed.
 std::string clean(std::string_view inputstring);

@@ -5,6 +5,7 @@
 #include "platform/qt_dialogs.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_shell.h"
+#include "platform/termination_signals.h"
 #include "sim/simulated_bench.h"
 
 #include <QApplication>
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     dialogs.setParent(&Mainform);
     TFocalInputForm FocalInputForm(&Mainform);
     TStoreRecallInputForm StoreRecallInputForm(&Mainform);
+    // kill, Ctrl+C and a closed terminal shut down like the "Shutdown" button: the carriage
+    // stops and the port closes. A second signal ends the program at once.
+    const TerminationSignals termination([&Mainform](int) {
+        Mainform.SpeedButton23Click();
+        QApplication::quit();
+    });
     Mainform.show();
     Mainform.FormCreate();
     if (bench) {

@@ -73,6 +73,8 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                                    MessageAnswer::Yes;
                         },
                     .go_to_infinity = [this] { BitBtn13Click(); },
+                    .controller_silent = [this] { controllerSilent(); },
+                    .controller_answers = [this] { controllerReturned(); },
                 }) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QStringLiteral("Korvane"));
@@ -197,7 +199,8 @@ void TMainform::buildFocusScaleArea() {
 
 void TMainform::buildToolPanels() {
     Panel4 = makePanel(this, "Panel4", {2, 492, 644, 47});
-    makeButton(Panel4, "SpeedButton22", {3, 3}, QStringLiteral("Off"));
+    auto* SpeedButton22 = makeButton(Panel4, "SpeedButton22", {3, 3}, QStringLiteral("Off"));
+    connect(SpeedButton22, &QPushButton::clicked, this, [this] { SpeedButton22Click(); });
     makeButton(Panel4, "SpeedButton19", {57, 3}, QStringLiteral("Info"));
     connect(Panel4->findChild<QPushButton*>(QStringLiteral("SpeedButton19")), &QPushButton::clicked,
             this, [this] { SpeedButton19Click(); });
@@ -216,6 +219,14 @@ void TMainform::buildToolPanels() {
     progbar7->setShowText(false);
 
     buildFocusMenu();
+
+    Panel8 = makePanel(this, "Panel8", {2, 492, 644, 47});
+    auto* SpeedButton24 = makeButton(Panel8, "SpeedButton24", {3, 3}, QStringLiteral("Back"));
+    connect(SpeedButton24, &QPushButton::clicked, this, [this] { SpeedButton24Click(); });
+    auto* SpeedButton23 =
+        makeButton(Panel8, "SpeedButton23", {57, 3}, QStringLiteral("Shutdown"), {90, ButtonSize});
+    connect(SpeedButton23, &QPushButton::clicked, this, [this] { SpeedButton23Click(); });
+    Panel8->hide();
 
     buildInformationScreen();
     buildCameraTools();

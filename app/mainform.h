@@ -16,7 +16,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -51,7 +53,7 @@ class TMainform : public QWidget {
     // Frames received since start-up.
     long framesReceived() const { return frames_received_; }
     // Status replies handled since start-up.
-    long repliesReceived() const { return replies_received_; }
+    long repliesReceived() const { return actuator_.repliesHandled(); }
 
     // Timer handlers.
     void Timer1Timer();
@@ -66,8 +68,12 @@ class TMainform : public QWidget {
 
     // Device events.
     void VaComm1RxChar();
-    // Every two seconds while the actuator's port is lost: reopen it.
+    // Every two seconds while the actuator's port is lost: reopen it and ask for a status reply.
     void tryReconnect();
+    // The controller stopped answering polls on an open port.
+    void controllerSilent();
+    // The first status reply after a lost port or a silent controller.
+    void controllerReturned();
     void VideoCapture1VideoFrame(const FrameView& frame);
     void VideoCapture1Stop();
 
@@ -145,6 +151,12 @@ class TMainform : public QWidget {
     void StartCamera();
     void ShowError();
 
+    // Shut-down screen.
+    void SpeedButton22Click();
+    void SpeedButton24Click();
+    // "Shutdown": the desktop's taskbar back, the window closed (which stops everything).
+    void SpeedButton23Click();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // Reading the stored settings; the settings file plugs in here.
@@ -182,10 +194,14 @@ class TMainform : public QWidget {
     // Runs an operator's action; an error ends it and is shown in an error box.
     void runAction(const std::function<void()>& action);
     void runStartupSteps();
+    // What an error that ended start-up leaves on the screen: the reason, and the way out.
+    void showStartupStopped(const std::string& reason);
     void discoverAndOpenPort();
+    // Of several ports found, the first that answers a status poll; none when none does.
+    std::optional<std::string> answeringPort(const std::vector<std::string>& names);
+    void showInitializing();
     void FormClose();
     void linkLost();
-    void startHoming();
     std::string messageText(const std::string& key) const;
 
     Devices devices_;
@@ -240,6 +256,7 @@ class TMainform : public QWidget {
     QMenu* PopupMenu3 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QWidget* Panel4 = nullptr;
+    QWidget* Panel8 = nullptr;
     QWidget* Panel9 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
@@ -251,8 +268,11 @@ class TMainform : public QWidget {
     WorkingFrame ZoomFrame;
     DisplayPicture display_picture_;
     long frames_received_ = 0;
-    long replies_received_ = 0;
     bool closed_ = false;
+    // The settings file has been read whole; until then nothing may replace it.
+    bool settings_read_whole_ = false;
+    // Homing runs again after the controller came back; start-up shows its progress meanwhile.
+    bool rehoming_ = false;
 };
 
 } // namespace korvane

@@ -26,7 +26,9 @@ void TMainform::Timer2Timer() {
 void TMainform::Timer4Timer() {
     progbar7->setValue(std::min(progbar7->value() + 1, ProgressSteps));
     const IORecord& io = state_.IOWaarden;
-    const bool actuator_ready = !io.ActuatorPresent || state_.EindsstandBereikt;
+    // After the controller came back, the progress stays until homing has run to its end.
+    rehoming_ = rehoming_ && actuator_.homingInProgress();
+    const bool actuator_ready = !io.ActuatorPresent || (state_.EindsstandBereikt && !rehoming_);
     const bool camera_ready = !io.CameraPresent || io.CameraActive;
     if (actuator_ready && camera_ready) {
         timers_[4]->stop();
@@ -58,33 +60,7 @@ void TMainform::Timer9Timer() {
 }
 
 void TMainform::VaComm1RxChar() {
-    ++replies_received_;
     actuator_.VaComm1RxChar();
-}
-
-void TMainform::linkLost() {
-    state_.IOWaarden.ActuatorPresent = false;
-    state_.ErrorArray[ActuatorErrorSlot] = 1;
-    // Homing steps would talk to nobody; a reconnect starts homing again if it was not done.
-    timers_[8]->stop();
-    timers_[9]->stop();
-    ShowError();
-    reconnect_timer_.start();
-}
-
-void TMainform::tryReconnect() {
-    if (!devices_.serial.open()) {
-        return;
-    }
-    reconnect_timer_.stop();
-    state_.IOWaarden.ActuatorPresent = true;
-    state_.ErrorArray[ActuatorErrorSlot] = 0;
-    state_.AntiDender = 0;
-    // A controller that was homed keeps its zero while only the cable was out.
-    if (state_.fase != 3) {
-        startHoming();
-    }
-    ShowError();
 }
 
 void TMainform::StartCamera() {

@@ -12,8 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace korvane {
 
 void TMainform::buildInformationScreen() {
@@ -75,7 +73,11 @@ void TMainform::ReadIniFile() {
 }
 
 void TMainform::WriteIniFile() {
-    korvane::WriteIniFile(state_);
+    // A file that could not be read whole (damaged, or start-up stopped before it) would be
+    // replaced by values that never came from it.
+    if (settings_read_whole_) {
+        korvane::WriteIniFile(state_);
+    }
 }
 
 std::string TMainform::messageText(const std::string& key) const {
@@ -85,8 +87,15 @@ std::string TMainform::messageText(const std::string& key) const {
 void TMainform::applyStoredLanguage() {
     const std::optional<Language> language = LanguageFromName(state_.SetupSettings.Language);
     if (!language) {
-        throw std::runtime_error("\"" + state_.SetupSettings.Language +
-                                 "\" is not a known language");
+        // An instrument that stays dark over one word helps nobody. The stored line is kept
+        // until a language is chosen.
+        translator_.setLanguage(Language::English, *this);
+        devices_.dialogs.showMessage(
+            MessageKind::Information,
+            "\"" + state_.SetupSettings.Language +
+                "\" in Korvane.ini is not a known language; Korvane uses English. A right click "
+                "on the information screen chooses the language.");
+        return;
     }
     translator_.setLanguage(*language, *this);
 }

@@ -5,7 +5,6 @@
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "platform/bar_indicator.h"
-#include "platform/port_names.h"
 #include "storage/distance_table_file.h"
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
@@ -53,8 +52,24 @@ void TMainform::FormCreate() {
     try {
         runStartupSteps();
     } catch (const std::exception& error) {
-        devices_.dialogs.showMessage(MessageKind::Error, error.what());
+        showStartupStopped(error.what());
     }
+}
+
+void TMainform::showStartupStopped(const std::string& reason) {
+    std::string advice = "\n\nKorvane has stopped starting up: the actuator and the camera are not "
+                         "in use.";
+    if (!settings_read_whole_) {
+        advice += " Settings changed now are not stored, and Korvane.ini is left as it is.";
+    }
+    advice += " Mend or replace the file named above and start Korvane again; "
+              "\"Off\" then \"Shutdown\" ends the program.";
+    devices_.dialogs.showMessage(MessageKind::Error, reason + advice);
+    devices_.shell.reportToConsole(reason);
+    Label4->setText(QStringLiteral("Start-up stopped: ") + QString::fromStdString(reason));
+    Label4->adjustSize();
+    Label4->show();
+    progbar7->hide();
 }
 
 void TMainform::runStartupSteps() {
@@ -98,6 +113,7 @@ void TMainform::runStartupSteps() {
     state_.Dir = QDir::currentPath().toStdString();
     ReadLocFile(state_);
     ReadIniFile();
+    settings_read_whole_ = true;
     state_.CurrentWaarde = 1;
     MODDistance(state_);
     applyStoredLanguage();
@@ -145,42 +161,6 @@ void TMainform::runStartupSteps() {
     discoverAndOpenPort();
     timers_[1]->start();
     ShowError();
-}
-
-void TMainform::discoverAndOpenPort() {
-    ComboBox1->clear();
-    const auto names = devices_.serial.portNames();
-    for (const auto& name : names) {
-        ComboBox1->addItem(QString::fromStdString(name));
-    }
-    state_.FocusMouseDown = false;
-    ComboBox1->setCurrentIndex(0);
-    int highest = -1;
-    for (const auto& name : names) {
-        if (const auto number = portNumberOf(name); number && *number > highest) {
-            highest = *number;
-        }
-    }
-    if (highest >= 0) {
-        devices_.serial.setPortNumber(highest);
-    }
-
-    state_.IOWaarden.ActuatorPresent = devices_.serial.open();
-    if (!state_.IOWaarden.ActuatorPresent) {
-        state_.ErrorArray[ActuatorErrorSlot] = 1;
-        timers_[5]->stop();
-        return;
-    }
-    startHoming();
-}
-
-void TMainform::startHoming() {
-    actuator_.SendActuatorCommand(CommandReset, 0);
-    timers_[5]->start();
-    state_.fase = 1;
-    if (state_.PreviousLogic != 14) {
-        actuator_.ActuatorInit(2);
-    }
 }
 
 void TMainform::Timer1Timer() {

@@ -78,6 +78,14 @@ std::string Translator::GetTextOrDefault(std::string_view key) const {
     return row == rows.end() ? std::string() : std::string(textOf(*row, language_));
 }
 
+QString Translator::caption(std::string_view object_name) const {
+    const auto rows = CaptionRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [object_name](const TranslationRow& r) {
+        return object_name == r.name;
+    });
+    return row == rows.end() ? QString() : QString::fromUtf8(textOf(*row, language_));
+}
+
 void Translator::apply(QWidget& window) const {
     for (const TranslationRow& row : CaptionRows()) {
         const QString name = QString::fromLatin1(row.name);

@@ -27,6 +27,8 @@ class Translator {
     QString text(std::string_view key) const {
         return QString::fromStdString(GetTextOrDefault(key));
     }
+    // The caption of a control by its object name in the active language; empty when it has none.
+    QString caption(std::string_view object_name) const;
     // Applies the captions and item lists of the active language to the controls of `window`.
     void apply(QWidget& window) const;
 

@@ -1,5 +1,6 @@
 #include "platform/port_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -21,6 +22,25 @@ std::optional<int> portNumberOf(std::string_view name) {
         }
     }
     return static_cast<int>(number);
+}
+
+namespace {
+
+bool isUsbAdapter(const std::string& name) {
+    return name.find("ttyUSB") != std::string::npos || name.find("ttyACM") != std::string::npos;
+}
+
+} // namespace
+
+std::vector<std::string> PortCandidatesInOrder(const std::vector<std::string>& names) {
+    std::vector<std::string> ordered = names;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        if (isUsbAdapter(a) != isUsbAdapter(b)) {
+            return isUsbAdapter(a);
+        }
+        return portNumberOf(a).value_or(-1) > portNumberOf(b).value_or(-1);
+    });
+    return ordered;
 }
 
 } // namespace korvane

@@ -3,10 +3,12 @@
 #include "common/constants.h"
 #include "platform/port_names.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QSerialPortInfo>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -45,6 +47,30 @@ void callHandler(const std::function<void()>& handler, const char* what) {
     }
 }
 
+// Maker, product and serial number of the USB adapter at a device path; empty for a port that is
+// not a USB adapter (or that tells nothing of itself).
+std::string adapterIdentity(const QString& path) {
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.systemLocation() != path || !info.hasVendorIdentifier()) {
+            continue;
+        }
+        return QStringLiteral("%1:%2:%3")
+            .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+            .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+            .arg(info.serialNumber())
+            .toStdString();
+    }
+    return {};
+}
+
+void configureLine(QSerialPort& port) {
+    port.setBaudRate(kBaudRate);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
 } // namespace
 
 QtSerialPort::QtSerialPort(std::vector<std::string> fixed_devices)
@@ -79,10 +105,31 @@ int QtSerialPort::portNumber() const {
 
 void QtSerialPort::setPortNumber(int number) {
     port_number_ = number;
+    selected_name_.reset();
+}
+
+void QtSerialPort::selectPort(const std::string& name) {
+    port_number_ = portNumberOf(name).value_or(port_number_);
+    selected_name_ = name;
+}
+
+std::string QtSerialPort::pathOf(const std::string& name) const {
+    if (!fixed_devices_.empty()) {
+        return name;
+    }
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.portName().toStdString() == name) {
+            return info.systemLocation().toStdString();
+        }
+    }
+    return name;
 }
 
 std::optional<std::string> QtSerialPort::devicePath() const {
     std::optional<std::string> path;
+    if (selected_name_) {
+        return pathOf(*selected_name_);
+    }
     if (!fixed_devices_.empty()) {
         for (const std::string& device : fixed_devices_) {
             if (portNumberOf(device) == port_number_) {
@@ -103,14 +150,19 @@ bool QtSerialPort::open() {
     close();
     const std::optional<std::string> path = devicePath();
     if (!path || path->empty()) {
+        last_error_ = path ? "the device name is empty"
+                           : "there is no serial port with number " + std::to_string(port_number_);
         return false;
     }
-    port_.setPortName(QString::fromStdString(*path));
-    port_.setBaudRate(kBaudRate);
-    port_.setDataBits(QSerialPort::Data8);
-    port_.setParity(QSerialPort::NoParity);
-    port_.setStopBits(QSerialPort::OneStop);
-    port_.setFlowControl(QSerialPort::NoFlowControl);
+    const QString location = QString::fromStdString(*path);
+    const std::string adapter = adapterIdentity(location);
+    if (const auto known = adapter_at_path_.find(*path);
+        known != adapter_at_path_.end() && !adapter.empty() && known->second != adapter) {
+        last_error_ = *path + ": another USB adapter (" + adapter + ") stands there now";
+        return false;
+    }
+    port_.setPortName(location);
+    configureLine(port_);
 
     // Errors while opening and configuring are answered by the return value, not as link loss.
     configuring_ = true;
@@ -121,10 +173,16 @@ bool QtSerialPort::open() {
         port_.setRequestToSend(false);
     }
     configuring_ = false;
-    port_.clearError();
     if (!opened) {
+        last_error_ = *path + ": " + port_.errorString().toStdString();
+        port_.clearError();
         return false;
     }
+    port_.clearError();
+    if (!adapter.empty()) {
+        adapter_at_path_.emplace(*path, adapter);
+    }
+    last_error_.clear();
     ++session_;
     loss_pending_ = false;
     return true;
@@ -165,6 +223,34 @@ void QtSerialPort::writeText(std::string_view text) {
 std::string QtSerialPort::readBuffered() {
     const QByteArray bytes = port_.readAll();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::optional<std::string>
+QtSerialPort::exchange(const std::string& name, std::string_view request, int timeout_ms,
+                       const std::function<bool(std::string_view received)>& enough) {
+    QSerialPort probe;
+    probe.setPortName(QString::fromStdString(pathOf(name)));
+    configureLine(probe);
+    if (!probe.open(QIODevice::ReadWrite)) {
+        return std::nullopt;
+    }
+    probe.setDataTerminalReady(false);
+    probe.setRequestToSend(false);
+    probe.write(request.data(), static_cast<qint64>(request.size()));
+    probe.flush();
+    std::string received;
+    QDeadlineTimer deadline(timeout_ms);
+    while (!enough(received) && !deadline.hasExpired()) {
+        if (probe.waitForReadyRead(
+                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+            const QByteArray bytes = probe.readAll();
+            received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        } else if (probe.error() != QSerialPort::TimeoutError) {
+            break;
+        }
+    }
+    probe.close();
+    return received;
 }
 
 void QtSerialPort::setReceiveHandler(std::function<void()> handler) {

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <cstdio>
+
 namespace korvane {
 
 std::string QtShell::computerName() const {
@@ -26,5 +28,10 @@ bool QtShell::openWithDefaultProgram(const std::string& path) {
 
 // Linux desktops keep their panels to themselves.
 void QtShell::setTaskbarVisible(bool) {}
+
+void QtShell::reportToConsole(const std::string& line) {
+    std::fprintf(stderr, "korvane: %s\n", line.c_str());
+    std::fflush(stderr);
+}
 
 } // namespace korvane

@@ -12,6 +12,7 @@ class QtShell : public Shell {
     std::string userName() const override;
     bool openWithDefaultProgram(const std::string& path) override;
     void setTaskbarVisible(bool visible) override;
+    void reportToConsole(const std::string& line) override;
 };
 
 } // namespace korvane

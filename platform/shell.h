@@ -14,6 +14,8 @@ class Shell {
     virtual bool openWithDefaultProgram(const std::string& path) = 0;
     // Hides or shows the desktop's taskbar; nothing on desktops without one.
     virtual void setTaskbarVisible(bool visible) = 0;
+    // A line for whoever started the program from a terminal (standard error).
+    virtual void reportToConsole(const std::string& line) = 0;
 };
 
 } // namespace korvane

@@ -90,9 +90,14 @@ void ReadLocFile(KorvaneState& state) {
     if (!content) {
         throw StationFileError(path + ": the distance table file is missing");
     }
+    ReadDistanceTableText(path, *content, state);
+}
+
+void ReadDistanceTableText(const std::string& file_name, const std::string& text,
+                           KorvaneState& state) {
     // The table is filled in a copy and taken over only when the whole file has been read.
     AfstandTabel table = state.Afstandtabel;
-    TextReader reader(path, *content);
+    TextReader reader(file_name, text);
     const int infinity_reference = reader.readInteger();
     reader.skipLine();
 

@@ -17,6 +17,9 @@ void ResetPresetMemory(KorvaneState& state);
 // bank, a bank other than 0..2, no "FEET" marker line), throws StationFileError naming the
 // file and line; the table is then left as it was.
 void ReadLocFile(KorvaneState& state);
+// Reads a distance table file's text into the state, with the checks and errors of ReadLocFile.
+void ReadDistanceTableText(const std::string& file_name, const std::string& text,
+                           KorvaneState& state);
 
 // The text the writer produces: the reference, banks 0 and 1 of the metric list, the marker
 // line, banks 0 and 1 of the feet list; each bank's list ends at its first unlabelled row.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace korvane {
 
@@ -13,8 +14,12 @@ namespace {
 
 constexpr const char* DefaultLanguage = "English";
 
-std::string integerLine(long value) { return std::to_string(value) + "\r\n"; }
-std::string booleanLine(bool value) { return value ? "1\r\n" : "0\r\n"; }
+std::string integerLine(long value) {
+    return std::to_string(value) + "\r\n";
+}
+std::string booleanLine(bool value) {
+    return value ? "1\r\n" : "0\r\n";
+}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -51,10 +56,17 @@ void applyDefaults(KorvaneState& state) {
 } // namespace
 
 std::string FormatIniReal(double value) {
-    char mantissa[32];
+    char mantissa[40];
     std::snprintf(mantissa, sizeof mantissa, "%.14E", std::fabs(value));
+    std::string text(mantissa);
+    // Near the largest double, rounding to 15 digits goes past it and the file could not be
+    // read back; cut the digits off instead of rounding there.
+    if (!std::isfinite(std::strtod(mantissa, nullptr))) {
+        std::snprintf(mantissa, sizeof mantissa, "%.20E", std::fabs(value));
+        text = mantissa;
+        text.erase(16, text.find('E') - 16);
+    }
     // "7.50000000000000E+01": the exponent gets four digits.
-    const std::string text(mantissa);
     const auto e = text.find('E');
     const int exponent = std::stoi(text.substr(e + 1));
     char formatted[40];
@@ -65,7 +77,8 @@ std::string FormatIniReal(double value) {
 
 std::string SettingsFileText(const KorvaneState& state) {
     const Setup& s = state.SetupSettings;
-    const char meter_feet = s.MeterFeet > 0 && s.MeterFeet < 0x100 ? static_cast<char>(s.MeterFeet) : '?';
+    const char meter_feet =
+        s.MeterFeet > 0 && s.MeterFeet < 0x100 ? static_cast<char>(s.MeterFeet) : '?';
     std::string text;
     text += integerLine(state.MeasureAreaX);
     text += integerLine(state.MeasureAreaY);
@@ -90,18 +103,11 @@ std::string SettingsFileText(const KorvaneState& state) {
     return text;
 }
 
-void ReadIniFile(KorvaneState& state) {
-    const std::string path = StationPath(state.Dir, SettingsFileName);
-    const std::optional<std::string> content = ReadFileText(path);
-    if (!content) {
-        applyDefaults(state);
-        WriteIniFile(state);
-        return;
-    }
+void ReadSettingsText(const std::string& file_name, const std::string& text, KorvaneState& state) {
     // Every value is read before any is stored, so a damaged file changes nothing.
     KorvaneState read = state;
     Setup& s = read.SetupSettings;
-    TextReader reader(path, *content);
+    TextReader reader(file_name, text);
     const auto integer = [&reader] {
         const std::int32_t value = reader.readInteger();
         reader.skipLine();
@@ -120,7 +126,8 @@ void ReadIniFile(KorvaneState& state) {
     s.BarGraph = boolean();
     const std::string unit_line = reader.readLine();
     // An empty unit line keeps metres, the default, rather than storing a line end as the unit.
-    s.MeterFeet = unit_line.empty() ? u'M' : static_cast<char16_t>(static_cast<unsigned char>(unit_line[0]));
+    s.MeterFeet =
+        unit_line.empty() ? u'M' : static_cast<char16_t>(static_cast<unsigned char>(unit_line[0]));
     s.MeetZoomFactor = integer();
     read.FocusScaleAvarage = integer();
     s.Gain = integer();
@@ -137,6 +144,29 @@ void ReadIniFile(KorvaneState& state) {
     s.ShimSignage = integer();
     s.MaxLine = boolean();
     state = std::move(read);
+}
+
+void ReadIniFile(KorvaneState& state) {
+    const std::string path = StationPath(state.Dir, SettingsFileName);
+    const std::optional<std::string> content = ReadFileText(path);
+    if (!content) {
+        applyDefaults(state);
+        WriteIniFile(state);
+        return;
+    }
+    try {
+        ReadSettingsText(path, *content, state);
+    } catch (const StationFileError& error) {
+        // The file is left as it is; a copy beside it survives whatever is done with it next.
+        const std::string copy = path + DamagedCopySuffix;
+        std::string kept = ". A copy of the file is kept as " + copy + ".";
+        try {
+            WriteFileText(copy, *content);
+        } catch (const StationFileError& copy_error) {
+            kept = ". No copy of it could be kept: " + std::string(copy_error.what());
+        }
+        throw StationFileError(error.what() + kept);
+    }
 }
 
 void WriteIniFile(const KorvaneState& state) {

@@ -2,6 +2,21 @@
 
 namespace korvane {
 
+void FakeSerialPort::selectPort(const std::string& name) {
+    selected.push_back(name);
+    SerialPort::selectPort(name);
+}
+
+std::optional<std::string> FakeSerialPort::exchange(const std::string& name, std::string_view, int,
+                                                    const std::function<bool(std::string_view)>&) {
+    probed.push_back(name);
+    const auto answer = answers.find(name);
+    if (answer == answers.end()) {
+        return std::string();
+    }
+    return answer->second;
+}
+
 bool FakeSerialPort::open() {
     ++open_attempts;
     open_ = open_succeeds;

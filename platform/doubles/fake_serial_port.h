@@ -3,6 +3,7 @@
 #include "common/constants.h"
 #include "platform/serial_port.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,21 @@ class FakeSerialPort : public SerialPort {
     bool open_succeeds = true;
     std::vector<std::string> written; // one entry per write
     int open_attempts = 0;
+    bool discovers = true;
+    std::string open_error = "no such device";
+    std::vector<std::string> selected;          // names chosen with selectPort, in order
+    std::map<std::string, std::string> answers; // what a port answers a probe with
+    std::vector<std::string> probed;            // names asked, in order
 
     std::vector<std::string> portNames() const override { return names; }
     int portNumber() const override { return port_number_; }
     void setPortNumber(int number) override { port_number_ = number; }
+    void selectPort(const std::string& name) override;
+    bool discoversPorts() const override { return discovers; }
+    std::string lastError() const override { return open_succeeds ? std::string() : open_error; }
+    std::optional<std::string>
+    exchange(const std::string& name, std::string_view request, int timeout_ms,
+             const std::function<bool(std::string_view received)>& enough) override;
     bool open() override;
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }

@@ -14,11 +14,13 @@ class FakeShell : public Shell {
     std::string user = "technician";
     std::vector<std::string> opened;
     std::vector<bool> taskbar_calls;
+    std::vector<std::string> console;
 
     std::string computerName() const override { return computer; }
     std::string userName() const override { return user; }
     bool openWithDefaultProgram(const std::string& path) override;
     void setTaskbarVisible(bool visible) override { taskbar_calls.push_back(visible); }
+    void reportToConsole(const std::string& line) override { console.push_back(line); }
 };
 
 } // namespace korvane

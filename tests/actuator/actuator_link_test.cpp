@@ -25,6 +25,7 @@ struct ReplyCase {
     bool limit; // IOWaarden.ActuatorLimit afterwards
     std::vector<std::string> sent;
     int timer8_enables;
+    int replies; // complete replies among the reads, each redrawing the focus scale
 };
 
 class ReplyHandling : public ::testing::TestWithParam<ReplyCase> {};
@@ -55,7 +56,7 @@ TEST_P(ReplyHandling, PositionFlagsDebounceAndEndStopReaction) {
     EXPECT_EQ(state.IOWaarden.ActuatorLimit, c.limit);
     EXPECT_EQ(port.written, c.sent);
     EXPECT_EQ(timer8, c.timer8_enables);
-    EXPECT_EQ(draws, static_cast<int>(c.reads.size())) << "every read redraws the focus scale";
+    EXPECT_EQ(draws, c.replies) << "every complete reply redraws the focus scale, a piece does not";
     EXPECT_EQ(state.EindsstandBereikt, c.timer8_enables > 0);
 }
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   true,
                   {},
-                  0},
+                  0,
+                  2},
         ReplyCase{"ThirdConfirmationStopsAndZeroes",
                   15,
                   0,
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   true,
                   {Stop, Zero},
-                  1},
+                  1,
+                  3},
         ReplyCase{"AfterHomingOnlyZeroes",
                   15,
                   0,
@@ -94,13 +97,34 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   true,
                   {Zero},
+                  1,
+                  3},
+        ReplyCase{"ValueSeenOnceChangesNoFlag", 14, 1, 0, {"l5`:15`"}, 5, 15, 1, false, {}, 0, 1},
+        ReplyCase{"InactiveEndStopKeepsTheCount",
+                  14,
+                  1,
+                  0,
+                  {":15`", ":15`"},
+                  999,
+                  15,
+                  1,
+                  false,
+                  {},
+                  0,
+                  2},
+        ReplyCase{"PositionWithoutInputResetsTheCount",
+                  14,
+                  1,
+                  0,
+                  {"l77`\r\n"},
+                  77,
+                  14,
+                  0,
+                  false,
+                  {},
+                  0,
                   1},
-        ReplyCase{"ValueSeenOnceChangesNoFlag", 14, 1, 0, {"l5`:15`"}, 5, 15, 1, false, {}, 0},
-        ReplyCase{
-            "InactiveEndStopKeepsTheCount", 14, 1, 0, {":15`", ":15`"}, 999, 15, 1, false, {}, 0},
-        ReplyCase{
-            "PositionWithoutInputResetsTheCount", 14, 1, 0, {"l77`"}, 77, 14, 0, false, {}, 0},
-        ReplyCase{"LineEndOnlyKeepsPosition", 14, 1, 0, {"\r\n"}, 999, 14, 0, false, {}, 0},
+        ReplyCase{"LineEndAfterAReplyIsNoReply", 14, 1, 0, {"\r\n"}, 999, 14, 1, false, {}, 0, 0},
         ReplyCase{"NegativePositionArrivesAbsolute",
                   15,
                   0,
@@ -111,33 +135,103 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   false,
                   {},
-                  0},
-        ReplyCase{"ReplySplitOverTwoReads", 15, 0, 0, {"`l12", "3`:15`"}, 12, 15, 0, false, {}, 0},
-        ReplyCase{"TwoRepliesInOneReadAreAppended",
+                  0,
+                  1},
+        ReplyCase{"SplitInThePositionField",
                   15,
                   0,
                   0,
-                  {"`l5`:15``l6`:15`"},
-                  56,
-                  1515,
+                  {"`l53", "2710`:15`"},
+                  532710,
+                  15,
                   0,
                   false,
                   {},
+                  0,
+                  1},
+        ReplyCase{
+            "SplitInTheInputField", 15, 0, 0, {"`l0`:1", "4`\r\n"}, 0, 14, 0, false, {}, 0, 1},
+        ReplyCase{"PieceWithoutTerminatorChangesNothing",
+                  14,
+                  1,
+                  0,
+                  {"`l2500`:1"},
+                  999,
+                  14,
+                  1,
+                  false,
+                  {},
+                  0,
                   0},
-        ReplyCase{"GarbageIsDropped", 15, 1, 0, {"ABC-,.;\x01\xff xyz"}, 999, 15, 0, false, {}, 0},
-        ReplyCase{"EndlessStreamWithoutBackquotes",
+        ReplyCase{"TwoRepliesInOneReadAreTakenInTurn",
                   15,
                   0,
                   0,
-                  {"l" + std::string(5000, '4')},
+                  {"`l2500`:15``l2501`:15`"},
+                  2501,
+                  15,
+                  0,
+                  false,
+                  {},
+                  0,
+                  2},
+        ReplyCase{"GarbledLineIsAReplyWithoutFields",
+                  15,
+                  1,
+                  0,
+                  {"ABC-,.;\x01\xff xyz\r\n"},
                   999,
                   15,
                   0,
                   false,
                   {},
+                  0,
+                  1},
+        ReplyCase{"EndlessStreamWithoutTerminator",
+                  15,
+                  1,
+                  0,
+                  {"l" + std::string(5000, '4')},
+                  999,
+                  15,
+                  1,
+                  false,
+                  {},
+                  0,
                   0},
-        ReplyCase{"UpperCaseFieldIsNoField", 15, 0, 0, {"L5`:15`"}, 999, 15, 0, false, {}, 0}),
+        ReplyCase{"UpperCaseFieldIsNoField", 15, 0, 0, {"L5`:15`"}, 999, 15, 0, false, {}, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every cut a USB adapter can make in a reply, at every place of the end-stop confirmation.
+TEST(ReplyHandling, AnEndStopConfirmedInPiecesReactsAsWhole) {
+    const std::string reply = "`l0`:14`\r\n";
+    for (std::size_t cut = 1; cut < reply.size(); ++cut) {
+        KorvaneState state;
+        state.PreviousLogic = 15;
+        FakeSerialPort port;
+        port.open();
+        ActuatorLink link(state, port, {});
+        port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+        for (int i = 0; i < 3; ++i) {
+            port.deliver(reply.substr(0, cut));
+            port.deliver(reply.substr(cut));
+        }
+        EXPECT_EQ(port.written, (std::vector<std::string>{Stop, Zero})) << "cut at " << cut;
+        EXPECT_EQ(state.PreviousLocation, 0) << "cut at " << cut;
+    }
+}
+
+TEST(ReplyHandling, ALongRunOfNoiseNeitherGrowsTheBufferNorHidesTheNextReply) {
+    KorvaneState state;
+    FakeSerialPort port;
+    port.open();
+    ActuatorLink link(state, port, {});
+    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+    port.deliver(std::string(1000, 'x') + "`l" + std::string(300, '7'));
+    port.deliver("\r\n`l4321`:11`");
+    EXPECT_EQ(state.PreviousLocation, 4321);
+    EXPECT_EQ(state.PreviousLogic, 11);
+}
 
 TEST(ReplyHandling, FourInputsFollowTheConfirmedValue) {
     KorvaneState state;
@@ -179,6 +273,7 @@ TEST_P(HomingSteps, Timer8AndTimer9MoveThroughThePhases) {
     const HomingCase& c = GetParam();
     KorvaneState state;
     state.fase = c.fase;
+    state.IOWaarden.ActuatorPresent = true;
     state.IOWaarden.CollimatorLens = c.collimator_lens;
     state.PreviousLogic = c.previous_logic;
     state.AntiDender = 1;
@@ -257,6 +352,140 @@ TEST(EndStopReaction, RunsOncePerArrivalAtTheEndStop) {
     EXPECT_EQ(port.written, (std::vector<std::string>{Stop, Zero, Zero}))
         << "a new arrival is confirmed again";
     EXPECT_EQ(timer8, 2);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+const std::string Poll = ":\r";
+const std::string Reset = "k\r";
+const std::string FirstRun = "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16\r";
+
+struct SilenceCounts {
+    int silent = 0;
+    int answers = 0;
+};
+
+TEST(SilentController, CountsAsGoneAfterThreeSecondsOfPollsAndReturnsWithItsFirstReply) {
+    KorvaneState state;
+    state.IOWaarden.ActuatorPresent = true;
+    FakeSerialPort port;
+    port.open();
+    SilenceCounts counts;
+    ActuatorHooks hooks;
+    hooks.controller_silent = [&] { ++counts.silent; };
+    hooks.controller_answers = [&] { ++counts.answers; };
+    ActuatorLink link(state, port, hooks);
+    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+
+    for (int i = 0; i < SilentControllerPolls; ++i) {
+        link.Timer5Timer();
+    }
+    port.deliver("`l10`:15`");
+    for (int i = 0; i < SilentControllerPolls; ++i) {
+        link.Timer5Timer();
+    }
+    EXPECT_EQ(counts.silent, 0) << "a reply in time starts the count again";
+    link.Timer5Timer();
+    EXPECT_EQ(counts.silent, 1);
+    EXPECT_FALSE(link.answering());
+    for (int i = 0; i < 3 * SilentControllerPolls; ++i) {
+        link.Timer5Timer();
+    }
+    EXPECT_EQ(counts.silent, 1) << "said once";
+    EXPECT_EQ(port.written.back(), Poll) << "polling goes on";
+
+    port.deliver("NO CARRIER\r\n");
+    EXPECT_EQ(counts.answers, 0) << "a line without fields is no answer";
+    port.deliver("`l12`:15`");
+    EXPECT_EQ(counts.answers, 1);
+    EXPECT_TRUE(link.answering());
+}
+
+TEST(SilentController, APieceLeftByTheLostLineIsNotJoinedToTheFirstNewReply) {
+    KorvaneState state;
+    FakeSerialPort port;
+    port.open();
+    ActuatorLink link(state, port, {});
+    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+    port.deliver("`l53");
+    link.awaitReturn();
+    port.deliver("2710`:15`");
+    EXPECT_EQ(state.PreviousLocation, 0) << "no position 532710 from two different lines";
+    port.deliver("`l2710`:15`");
+    EXPECT_EQ(state.PreviousLocation, 2710);
+}
+
+// A controller that comes back is homed again from the start, even right after an end-stop
+// reaction, and homing then takes the target back to where the operator had it.
+TEST(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuestion) {
+    KorvaneState state;
+    state.IOWaarden.ActuatorPresent = true;
+    state.IOWaarden.CollimatorLens = true;
+    state.PreviousLogic = 15;
+    FakeSerialPort port;
+    port.open();
+    int questions = 0;
+    int timer8 = 0;
+    ActuatorHooks hooks;
+    hooks.enable_timer8 = [&] { ++timer8; };
+    hooks.ask_go_to_infinity = [&] {
+        ++questions;
+        return true;
+    };
+    ActuatorLink link(state, port, hooks);
+    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+
+    state.fase = 3;
+    state.TargetLocation = 300000;
+    for (int i = 0; i < 3; ++i) {
+        port.deliver("`l0`:14`"); // an end-stop reaction just before the line is lost
+    }
+    ASSERT_EQ(timer8, 1);
+    link.awaitReturn();
+    port.written.clear();
+
+    link.StartHoming();
+    EXPECT_EQ(port.written, (std::vector<std::string>{Reset}))
+        << "standing on the end stop, no run is needed";
+    EXPECT_TRUE(link.homingInProgress());
+    for (int i = 0; i < 3; ++i) {
+        port.deliver("`l0`:14`");
+    }
+    EXPECT_EQ(timer8, 2) << "the end-stop reaction is armed again";
+    link.Timer8Timer();
+    link.Timer9Timer();
+    port.deliver("`l0`:14`");
+    link.Timer8Timer();
+    EXPECT_EQ(state.fase, 3);
+    EXPECT_EQ(port.written.back(), "M237710,12000,1200,4000,40000,100000,800,0,1000,1000,50,16\r");
+    EXPECT_EQ(questions, 0);
+}
+
+TEST(Rehoming, FromTheFirstStartAsksAboutInfinityAsEver) {
+    KorvaneState state;
+    state.IOWaarden.ActuatorPresent = true;
+    state.IOWaarden.CollimatorLens = true;
+    state.PreviousLogic = 15;
+    FakeSerialPort port;
+    port.open();
+    int questions = 0;
+    ActuatorHooks hooks;
+    hooks.ask_go_to_infinity = [&] {
+        ++questions;
+        return false;
+    };
+    ActuatorLink link(state, port, hooks);
+    link.StartHoming();
+    EXPECT_EQ(port.written, (std::vector<std::string>{Reset, FirstRun}));
+    link.awaitReturn(); // lost during homing: there is no target of the operator's to return to
+    link.StartHoming();
+    state.fase = 2;
+    link.Timer8Timer();
+    EXPECT_EQ(questions, 1);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ class WireFormat : public ::testing::TestWithParam<WireCase> {};
 
 TEST_P(WireFormat, EachCommandGoesOutAsOneExactLine) {
     KorvaneState state;
+    state.IOWaarden.ActuatorPresent = true;
     state.TargetLocation = GetParam().target_location;
     FakeSerialPort port;
     port.open();
@@ -52,9 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "M1,200,1200,4000,40000,100000,800,0,1000,1000,50,16\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ActuatorGoto, RefusedWhileACommandIsBeingWritten) {
+struct GotoCase {
+    const char* name;
+    bool focus_active;
+    bool present;
+    int fase;
+    bool sent;
+};
+
+class ActuatorGoto : public ::testing::TestWithParam<GotoCase> {};
+
+TEST_P(ActuatorGoto, MovesOnlyWhenTheLinkIsFreeTheControllerAnswersAndHomingIsDone) {
+    const GotoCase& c = GetParam();
     KorvaneState state;
-    state.FocusActive = true;
+    state.FocusActive = c.focus_active;
+    state.IOWaarden.ActuatorPresent = c.present;
+    state.fase = c.fase;
     state.TargetLocation = 1000;
     FakeSerialPort port;
     port.open();
@@ -63,14 +77,19 @@ TEST(ActuatorGoto, RefusedWhileACommandIsBeingWritten) {
     hooks.show_target_location = [&](int) { ++shown; };
     ActuatorLink link(state, port, hooks);
     link.ActuatorGoto(9);
-    EXPECT_TRUE(port.written.empty());
-    EXPECT_EQ(shown, 0);
-
-    state.FocusActive = false;
-    link.ActuatorGoto(9);
-    EXPECT_EQ(port.written.size(), 1u);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(port.written.size(), c.sent ? 1u : 0u);
+    EXPECT_EQ(shown, c.sent ? 1 : 0) << "Edit3 shows only a target that was sent";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActuatorGoto,
+    ::testing::Values(GotoCase{"Free", false, true, 3, true},
+                      GotoCase{"NeverHomed", false, true, 0, true},
+                      GotoCase{"WhileACommandIsWritten", true, true, 3, false},
+                      GotoCase{"ControllerNotAnswering", false, false, 3, false},
+                      GotoCase{"DuringTheFirstEndStopRun", false, true, 1, false},
+                      GotoCase{"DuringTheSecondEndStopRun", false, true, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendActuatorCommand, WritesNothingWhileThePortIsClosed) {
     KorvaneState state;

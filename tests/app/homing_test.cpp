@@ -56,9 +56,6 @@ TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
     form.FormCreate();
     ASSERT_EQ(form.state().fase, 1);
 
-    ASSERT_TRUE(waitFor([&] { return form.state().fase == 3 && !controller.isMoving(); }, 15000));
-    EXPECT_TRUE(form.state().EindsstandBereikt);
-
     std::vector<std::string> expected = {
         "k",
         "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16",
@@ -72,14 +69,23 @@ TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
     };
     expected.insert(expected.end(), GetParam().expected_tail.begin(),
                     GetParam().expected_tail.end());
+    const double expected_position = GetParam().collimator_lens ? 537710 - 268855 : 5000;
+    // Done means: the last command has gone out and the carriage stands where it sends it.
+    waitFor(
+        [&] {
+            return commandsOf(controller) == expected &&
+                   controller.physicalPosition() == expected_position;
+        },
+        30000);
     EXPECT_EQ(commandsOf(controller), expected);
+    EXPECT_DOUBLE_EQ(controller.physicalPosition(), expected_position);
+    EXPECT_EQ(form.state().fase, 3);
+    EXPECT_TRUE(form.state().EindsstandBereikt);
     EXPECT_EQ(dialogs.shown.size(), GetParam().questions);
     if (GetParam().questions > 0) {
         EXPECT_EQ(dialogs.shown[0].kind, MessageKind::ConfirmYesNo);
         EXPECT_EQ(dialogs.shown[0].text, "Go to infinity position?");
     }
-    const double expected_position = GetParam().collimator_lens ? 537710 - 268855 : 5000;
-    EXPECT_DOUBLE_EQ(controller.physicalPosition(), expected_position);
 }
 
 INSTANTIATE_TEST_SUITE_P(

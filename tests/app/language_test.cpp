@@ -116,14 +116,18 @@ struct FailedStartCase {
     const char* name;
     std::string settings; // empty: no settings file
     bool distance_table;
-    std::string message_end;
+    std::string reason_end;
+    bool damaged_copy;
 };
 
 class FailedStart : public ::testing::TestWithParam<FailedStartCase> {};
 
-TEST_P(FailedStart, ShowsTheErrorKeepsTheWindowAndRunsNoLaterStep) {
-    Station s(GetParam().settings);
-    if (!GetParam().distance_table) {
+// A station file that stops start-up is named, kept whole whatever the operator does next, and
+// the window says why it is not working and still lets the operator quit.
+TEST_P(FailedStart, ShowsWhyKeepsTheFilesAndLeavesAWayOut) {
+    const FailedStartCase& c = GetParam();
+    Station s(c.settings);
+    if (!c.distance_table) {
         QFile::remove(QString::fromStdString(s.station.path("Korvane-loc.ini")));
     }
     s.form.show();
@@ -131,22 +135,62 @@ TEST_P(FailedStart, ShowsTheErrorKeepsTheWindowAndRunsNoLaterStep) {
     ASSERT_EQ(s.dialogs.shown.size(), 1u);
     EXPECT_EQ(s.dialogs.shown[0].kind, MessageKind::Error);
     const std::string& text = s.dialogs.shown[0].text;
-    EXPECT_EQ(text.substr(text.size() - GetParam().message_end.size()), GetParam().message_end);
+    EXPECT_NE(text.find(c.reason_end), std::string::npos) << text;
+    EXPECT_NE(text.find("Settings changed now are not stored"), std::string::npos) << text;
+    ASSERT_EQ(s.shell.console.size(), 1u);
+    EXPECT_NE(s.shell.console[0].find(c.reason_end), std::string::npos);
     EXPECT_EQ(s.serial.open_attempts, 0);
     EXPECT_TRUE(s.form.isVisible());
-    EXPECT_EQ(s.station.read("Korvane.ini"), GetParam().settings)
-        << "the settings file is not rewritten";
+    EXPECT_TRUE(s.caption("Label4").startsWith("Start-up stopped: "));
+    EXPECT_TRUE(s.form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible());
+    EXPECT_FALSE(s.form.findChild<QWidget*>(QStringLiteral("progbar7"))->isVisible())
+        << "the buttons under the progress bar are reachable";
+
+    s.form.Chinese1Click();
+    s.form.Signagelookingtowardscamera1Click();
+    EXPECT_EQ(s.station.read("Korvane.ini"), c.settings) << "never rewritten from half a read";
+    EXPECT_EQ(s.station.exists("Korvane.ini.damaged"), c.damaged_copy);
+    if (c.damaged_copy) {
+        EXPECT_EQ(s.station.read("Korvane.ini.damaged"), c.settings);
+    }
+
+    s.form.findChild<QPushButton*>(QStringLiteral("SpeedButton22"))->click();
+    s.form.findChild<QPushButton*>(QStringLiteral("SpeedButton23"))->click();
+    EXPECT_FALSE(s.form.isVisible()) << "Off, then Shutdown, closes the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedStart,
     ::testing::Values(FailedStartCase{"DamagedNumber", "100\r\n100\r\n1x0\r\n", true,
-                                      "Korvane.ini, line 3: '1x0' is not a valid integer"},
-                      FailedStartCase{"UnknownLanguage", settingsWithLanguage("Klingon"), true,
-                                      "\"Klingon\" is not a known language"},
-                      FailedStartCase{"NoDistanceTable", "", false,
-                                      "Korvane-loc.ini: the distance table file is missing"}),
+                                      "Korvane.ini, line 3: '1x0' is not a valid integer", true},
+                      FailedStartCase{"NoDistanceTable", settingsWithLanguage("English"), false,
+                                      "Korvane-loc.ini: the distance table file is missing",
+                                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class UnknownLanguage : public ::testing::TestWithParam<const char*> {};
+
+// A language word the program does not know costs the technician nothing but a notice.
+TEST_P(UnknownLanguage, GivesEnglishOnceAndAWorkingInstrumentAndKeepsTheStoredLine) {
+    const std::string stored = GetParam();
+    Station s(settingsWithLanguage(stored));
+    s.form.FormCreate();
+    ASSERT_EQ(s.dialogs.shown.size(), 1u);
+    EXPECT_EQ(s.dialogs.shown[0].kind, MessageKind::Information);
+    EXPECT_NE(s.dialogs.shown[0].text.find("uses English"), std::string::npos);
+    EXPECT_EQ(s.caption("Label4"), "Initializing....");
+    EXPECT_TRUE(s.serial.isOpen()) << "start-up went on to the port";
+    EXPECT_EQ(s.form.state().fase, 1) << "and to homing";
+
+    s.form.Signagelookingtowardscamera1Click();
+    EXPECT_NE(s.station.read("Korvane.ini").find("\r\n" + stored + "\r\n"), std::string::npos)
+        << "the stored line stays until a language is chosen";
+    s.form.Chinese1Click();
+    EXPECT_NE(s.station.read("Korvane.ini").find("\r\nChinese\r\n"), std::string::npos);
+    EXPECT_EQ(s.dialogs.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownLanguage, ::testing::Values("Klingon", "English ", "\t"));
 
 TEST(Languages, SpanishGivesEnglishMessagesAndItsOwnInitialisingCaption) {
     Station s(settingsWithLanguage("spanish"));

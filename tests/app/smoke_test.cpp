@@ -29,7 +29,10 @@ TEST(Smoke, TheWindowRunsOnTheSimulatedBench) {
     form.FormCreate();
 
     EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
-    ASSERT_TRUE(waitFor([&] { return form.framesReceived() >= 2 && form.repliesReceived() >= 5; }));
+    ASSERT_TRUE(waitFor([&] {
+        return form.framesReceived() >= 2 && form.state().IOWaarden.CameraActive &&
+               form.state().PreviousLocation != 0;
+    }));
     EXPECT_TRUE(form.state().IOWaarden.CameraPresent);
     EXPECT_TRUE(form.state().IOWaarden.CameraActive);
     EXPECT_NE(form.state().PreviousLocation, 0) << "the reported position reached the state";

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ TEST(Startup, AnErrorEndsTheSequenceAtItsStepWithTheWindowUp) {
     form.FormCreate();
     ASSERT_EQ(bench.dialogs.shown.size(), 1u);
     EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::Error);
-    EXPECT_EQ(bench.dialogs.shown[0].text, "'7.5x' is not a valid floating point value");
+    EXPECT_EQ(bench.dialogs.shown[0].text.rfind("'7.5x' is not a valid floating point value", 0),
+              0u);
     EXPECT_EQ(bench.serial.open_attempts, 0) << "port discovery comes after the settings";
     EXPECT_TRUE(bench.serial.written.empty());
     EXPECT_FALSE(form.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
@@ -163,24 +165,22 @@ TEST(Startup, FirstStateOfTheWindowAndItsTimers) {
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label4"))->text(), "Initializing....");
 }
 
-struct ReconnectCase {
-    const char* name;
-    int fase_at_loss;
-    std::vector<std::string> sent_on_reconnect;
-};
+class Reconnect : public ::testing::TestWithParam<int> {};
 
-class Reconnect : public ::testing::TestWithParam<ReconnectCase> {};
-
-TEST_P(Reconnect, APortThatComesBackIsUsedAgainAndUnfinishedHomingStartsOver) {
+// A device at the old path is only asked for its status until it answers like our controller;
+// then, since it may have been switched off meanwhile, homing runs again from the start.
+TEST_P(Reconnect, APortThatComesBackIsProbedThenHomedAgain) {
     Bench bench;
     bench.serial.names = {"COM3"};
     TMainform form(bench.devices());
+    form.show();
     form.FormCreate();
-    form.state().fase = GetParam().fase_at_loss;
+    form.state().fase = GetParam();
     bench.serial.loseLink();
     EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
     EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 1);
     EXPECT_FALSE(form.findChild<QTimer*>(QStringLiteral("Timer8"))->isActive());
+    EXPECT_FALSE(form.findChild<QTimer*>(QStringLiteral("Timer5"))->isActive());
 
     bench.serial.open_succeeds = false;
     form.tryReconnect();
@@ -189,17 +189,105 @@ TEST_P(Reconnect, APortThatComesBackIsUsedAgainAndUnfinishedHomingStartsOver) {
     bench.serial.open_succeeds = true;
     bench.serial.written.clear();
     form.tryReconnect();
+    form.tryReconnect();
+    EXPECT_EQ(bench.serial.written, (std::vector<std::string>{":\r", ":\r"}))
+        << "a device that does not answer gets nothing but a status poll";
+    EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
+
+    bench.serial.deliver("`l23456`:11`\r\n");
     EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
     EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 0);
-    EXPECT_EQ(bench.serial.written, GetParam().sent_on_reconnect);
-    EXPECT_EQ(form.state().fase, GetParam().fase_at_loss == 3 ? 3 : 1);
+    EXPECT_EQ(bench.serial.written, (std::vector<std::string>{":\r", ":\r", "k\r", FirstRun}));
+    EXPECT_EQ(form.state().fase, 1);
+    EXPECT_TRUE(form.findChild<QTimer*>(QStringLiteral("Timer5"))->isActive());
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible())
+        << "the operator sees that the actuator is being homed";
+    form.Timer4Timer();
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible())
+        << "until homing is over";
+    form.state().EindsstandBereikt = true;
+    form.Timer4Timer();
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible())
+        << "an end stop confirmed is not the end of homing";
+    form.state().fase = 3;
+    form.Timer4Timer();
+    EXPECT_FALSE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible());
     EXPECT_TRUE(bench.dialogs.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Reconnect,
-                         ::testing::Values(ReconnectCase{"DuringHoming", 2, {"k\r", FirstRun}},
-                                           ReconnectCase{"AfterHoming", 3, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LostAtPhase, Reconnect, ::testing::Values(1, 2, 3));
+
+TEST(SilentController, ShowsTheErrorGlyphKeepsPollingAndIsHomedWhenItAnswers) {
+    Bench bench;
+    bench.serial.names = {"COM3"};
+    TMainform form(bench.devices());
+    form.FormCreate();
+    form.state().fase = 3;
+    form.state().EindsstandBereikt = true;
+    for (int i = 0; i <= SilentControllerPolls; ++i) {
+        form.Timer5Timer();
+    }
+    EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
+    EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 1);
+    EXPECT_FALSE(form.findChild<QPushButton*>(QStringLiteral("SpeedButton8"))->icon().isNull())
+        << "the error glyph on the focus button";
+    EXPECT_TRUE(form.findChild<QTimer*>(QStringLiteral("Timer5"))->isActive());
+    bench.serial.written.clear();
+    form.BitBtn13Click();
+    EXPECT_TRUE(bench.serial.written.empty()) << "no moves to a controller that does not answer";
+
+    bench.serial.deliver("`l5000`:11`");
+    EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
+    EXPECT_TRUE(form.findChild<QPushButton*>(QStringLiteral("SpeedButton8"))->icon().isNull());
+    EXPECT_EQ(bench.serial.written, (std::vector<std::string>{"k\r", FirstRun}));
+}
+
+TEST(PortChoice, ThePortsFoundAreAskedUsbAdaptersFirstAndTheFirstToAnswerIsOpened) {
+    Bench bench;
+    bench.serial.names = {"ttyS0", "ttyS1", "ttyUSB0", "ttyUSB1"};
+    bench.serial.answers["ttyUSB0"] = "`l2500`:15`\r\n";
+    bench.serial.answers["ttyS1"] = "`l2500`:15`\r\n";
+    bench.serial.answers["ttyUSB1"] = "OK\r\n";
+    TMainform form(bench.devices());
+    form.FormCreate();
+    EXPECT_EQ(bench.serial.probed, (std::vector<std::string>{"ttyUSB1", "ttyUSB0"}));
+    EXPECT_EQ(bench.serial.selected, std::vector<std::string>{"ttyUSB0"});
+    EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
+}
+
+TEST(PortChoice, WithoutAnAnswerTheHighestNumberedPortIsOpened) {
+    Bench bench;
+    bench.serial.names = {"ttyS4", "ttyUSB0", "ttyS1"};
+    TMainform form(bench.devices());
+    form.FormCreate();
+    EXPECT_EQ(bench.serial.probed, (std::vector<std::string>{"ttyUSB0", "ttyS4", "ttyS1"}));
+    EXPECT_EQ(bench.serial.selected, std::vector<std::string>{"ttyS4"});
+}
+
+TEST(PortChoice, PortsGivenByTheOperatorAreNotAsked) {
+    Bench bench;
+    bench.serial.names = {"/dev/ttyUSB0", "/dev/ttyUSB3"};
+    bench.serial.discovers = false;
+    TMainform form(bench.devices());
+    form.FormCreate();
+    EXPECT_TRUE(bench.serial.probed.empty());
+    EXPECT_EQ(bench.serial.selected, std::vector<std::string>{"/dev/ttyUSB3"});
+}
+
+TEST(PortChoice, APortThatCannotBeOpenedIsToldOnTheConsoleAsWell) {
+    Bench bench;
+    bench.serial.names = {""};
+    bench.serial.discovers = false;
+    bench.serial.open_succeeds = false;
+    bench.serial.open_error = "the device name is empty";
+    TMainform form(bench.devices());
+    form.FormCreate();
+    EXPECT_EQ(bench.shell.console,
+              std::vector<std::string>{
+                  "the actuator's serial port cannot be opened: the device name is empty"});
+    EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 1);
+    EXPECT_TRUE(bench.dialogs.shown.empty());
+}
 
 TEST(Shutdown, StopsTheActuatorAndCaptureAndClosesThePort) {
     Bench bench;

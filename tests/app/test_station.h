@@ -33,6 +33,10 @@ class TestStation {
         file.write(text.data(), static_cast<qint64>(text.size()));
     }
 
+    bool exists(const std::string& name) const {
+        return QFile::exists(QString::fromStdString(path(name)));
+    }
+
     std::string read(const std::string& name) const {
         QFile file(QString::fromStdString(path(name)));
         file.open(QIODevice::ReadOnly);

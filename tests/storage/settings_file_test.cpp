@@ -126,17 +126,22 @@ TEST_P(DamagedSettings, RaiseAnErrorNamingFileAndLineAndChangeNothing) {
         ReadIniFile(state_);
         FAIL() << "no error";
     } catch (const StationFileError& error) {
-        EXPECT_EQ(std::string(error.what()), path("Korvane.ini") + GetParam().message);
+        EXPECT_EQ(std::string(error.what()), path("Korvane.ini") + GetParam().message +
+                                                 ". A copy of the file is kept as " +
+                                                 path("Korvane.ini.damaged") + ".");
     }
     EXPECT_EQ(state_.SetupSettings.GraphGain, 17);
     EXPECT_EQ(readFile("Korvane.ini"), damaged) << "the damaged file is left as it is";
+    EXPECT_EQ(readFile("Korvane.ini.damaged"), damaged) << "and a copy kept byte for byte";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettings,
-                         ::testing::Values(DamageCase{11, "7.5x", ", line 11: '7.5x' is not a valid number"},
-                                           DamageCase{1, "abc", ", line 1: 'abc' is not a valid integer"},
-                                           DamageCase{9, "3.5", ", line 9: '3.5' is not a valid integer"},
-                                           DamageCase{20, "99999999999", ", line 20: '99999999999' is not a valid integer"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSettings,
+    ::testing::Values(DamageCase{11, "7.5x", ", line 11: '7.5x' is not a valid number"},
+                      DamageCase{1, "abc", ", line 1: 'abc' is not a valid integer"},
+                      DamageCase{9, "3.5", ", line 9: '3.5' is not a valid integer"},
+                      DamageCase{20, "99999999999",
+                                 ", line 20: '99999999999' is not a valid integer"}));
 
 // Writes fail while this is alive: the process may write no file larger than a few bytes
 // (which holds for root too, unlike folder permissions).
@@ -172,6 +177,28 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileAndReportsTheError) {
     EXPECT_NE(readFile("Korvane.ini"), DefaultFile) << "writing works again afterwards";
 }
 
+// Whatever real the reader accepts is written in a form it accepts again, and a second write
+// changes nothing: the program must never store a settings file it refuses at the next start.
+class ExtremeReals : public StationFolder, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ExtremeReals, SurviveAWriteAndAReadBack) {
+    for (const int line : {11, 17}) {
+        writeFile("Korvane.ini", replaceLine(DefaultFile, line, GetParam()));
+        ReadIniFile(state_);
+        WriteIniFile(state_);
+        const std::string written = readFile("Korvane.ini");
+        ASSERT_NO_THROW(ReadIniFile(state_)) << "line " << line << ":\n" << written;
+        WriteIniFile(state_);
+        EXPECT_EQ(readFile("Korvane.ini"), written) << "line " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtremeReals,
+                         ::testing::Values("1.7976931348623157E308", "-1.7976931348623157e308",
+                                           "1.797693134862315E308", "4.9406564584124654E-324",
+                                           "2.2250738585072014E-308", "123456.78901234567890",
+                                           "9.999999999999999e22", "0.1"));
+
 struct RealCase {
     double value;
     const char* text;
@@ -189,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniReal,
                                            RealCase{0, " 0.00000000000000E+0000"},
                                            RealCase{-0.00125, "-1.25000000000000E-0003"},
                                            RealCase{12.5, " 1.25000000000000E+0001"},
-                                           RealCase{1e100, " 1.00000000000000E+0100"}));
+                                           RealCase{1e100, " 1.00000000000000E+0100"},
+                                           RealCase{1.7976931348623157e308,
+                                                    " 1.79769313486231E+0308"}));
 
 } // namespace
 } // namespace korvane

@@ -1,0 +1,156 @@
+#include "app/mainform.h"
+
+#include "actuator/reply_framer.h"
+#include "actuator/reply_parser.h"
+#include "actuator/wire_format.h"
+#include "platform/bar_indicator.h"
+#include "platform/port_names.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace korvane {
+
+namespace {
+
+// How long a port found at start-up gets to answer a status poll. The controller answers within
+// a few milliseconds; a USB adapter's latency timer adds up to 16.
+constexpr int port_probe_timeout_ms = 250;
+
+// Whether the text holds a whole status reply with a position or an input value.
+bool holdsStatusReply(std::string_view received) {
+    bool found = false;
+    ReplyFramer framer;
+    framer.feed(received, [&found](std::string_view reply) {
+        const ReplyFields fields = ScanReplyFields(clean(TrimReply(reply)));
+        found = found || ParseReplyInteger(fields.position) || ParseReplyInteger(fields.input);
+    });
+    return found;
+}
+
+} // namespace
+
+std::optional<std::string> TMainform::answeringPort(const std::vector<std::string>& names) {
+    const std::string poll(1, CommandPoll);
+    for (const std::string& name : PortCandidatesInOrder(names)) {
+        const auto received =
+            devices_.serial.exchange(name, poll + '\r', port_probe_timeout_ms, holdsStatusReply);
+        if (received && holdsStatusReply(*received)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+void TMainform::discoverAndOpenPort() {
+    ComboBox1->clear();
+    const auto names = devices_.serial.portNames();
+    for (const auto& name : names) {
+        ComboBox1->addItem(QString::fromStdString(name));
+    }
+    state_.FocusMouseDown = false;
+    ComboBox1->setCurrentIndex(0);
+    // The highest-numbered port, unless the ports found are asked and one of them answers: a
+    // motherboard port can outnumber the USB adapter that the controller hangs on.
+    const std::string* highest = nullptr;
+    for (const auto& name : names) {
+        if (const auto number = portNumberOf(name);
+            number && (highest == nullptr || *number >= *portNumberOf(*highest))) {
+            highest = &name;
+        }
+    }
+    std::optional<std::string> chosen;
+    if (devices_.serial.discoversPorts() && names.size() > 1) {
+        chosen = answeringPort(names);
+    }
+    if (!chosen && highest != nullptr) {
+        chosen = *highest;
+    }
+    // A port given by a name without a number is still the operator's choice.
+    if (!chosen && !names.empty()) {
+        chosen = names.front();
+    }
+    if (chosen) {
+        devices_.serial.selectPort(*chosen);
+    }
+
+    state_.IOWaarden.ActuatorPresent = devices_.serial.open();
+    if (!state_.IOWaarden.ActuatorPresent) {
+        state_.ErrorArray[ActuatorErrorSlot] = 1;
+        timers_[5]->stop();
+        devices_.shell.reportToConsole("the actuator's serial port cannot be opened: " +
+                                       devices_.serial.lastError());
+        return;
+    }
+    actuator_.StartHoming();
+    timers_[5]->start();
+}
+
+void TMainform::linkLost() {
+    state_.IOWaarden.ActuatorPresent = false;
+    state_.ErrorArray[ActuatorErrorSlot] = 1;
+    actuator_.awaitReturn();
+    // Homing steps and polls would talk to nobody.
+    timers_[5]->stop();
+    timers_[8]->stop();
+    timers_[9]->stop();
+    ShowError();
+    reconnect_timer_.start();
+}
+
+void TMainform::tryReconnect() {
+    // Whatever was opened last time never answered: it is not our controller, leave it alone.
+    devices_.serial.close();
+    if (!devices_.serial.open()) {
+        return;
+    }
+    // Only a status poll until the device has answered like our controller; the reply then
+    // brings the actuator back (controllerReturned).
+    actuator_.Timer5Timer();
+}
+
+void TMainform::controllerSilent() {
+    state_.IOWaarden.ActuatorPresent = false;
+    state_.ErrorArray[ActuatorErrorSlot] = 1;
+    timers_[8]->stop();
+    timers_[9]->stop();
+    ShowError();
+}
+
+void TMainform::controllerReturned() {
+    reconnect_timer_.stop();
+    state_.IOWaarden.ActuatorPresent = true;
+    state_.ErrorArray[ActuatorErrorSlot] = 0;
+    ShowError();
+    // It may have been switched off meanwhile, so its zero is not trusted: home again.
+    rehoming_ = true;
+    showInitializing();
+    actuator_.StartHoming();
+    timers_[5]->start();
+}
+
+void TMainform::showInitializing() {
+    Label4->setText(translator_.caption("Label4"));
+    Label4->adjustSize();
+    Label4->show();
+    if (Panel4->isVisible()) {
+        progbar7->setValue(0);
+        progbar7->show();
+    }
+    timers_[4]->start();
+}
+
+void TMainform::SpeedButton22Click() {
+    showScreen(Panel4, Panel8);
+}
+
+void TMainform::SpeedButton24Click() {
+    showScreen(Panel8, Panel4);
+}
+
+void TMainform::SpeedButton23Click() {
+    devices_.shell.setTaskbarVisible(true);
+    close();
+}
+
+} // namespace korvane
