@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -10,14 +12,18 @@ namespace korvane {
 
 namespace {
 constexpr int refresh_interval_ms = 200;
-}
+constexpr int spacing_px = 4;
+} // namespace
 
-BenchControlWindow::BenchControlWindow(ControllerEmulation& controller,
-                                       std::function<void()> pull_plug)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), controller_(controller) {
+BenchControlWindow::BenchControlWindow(ControllerEmulation& controller, BenchActions actions)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), controller_(controller),
+      actions_(std::move(actions)) {
     setWindowTitle(QStringLiteral("Simulated bench"));
+    // The program ends with its main window; this one must not keep it alive.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("BenchControlWindow"));
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(spacing_px);
 
     auto* lens = new QCheckBox(QStringLiteral("Collimator lens fitted"), this);
     lens->setChecked(controller_.collimatorLens());
@@ -43,12 +49,8 @@ BenchControlWindow::BenchControlWindow(ControllerEmulation& controller,
         layout->addWidget(button);
     }
 
-    auto* pull = new QPushButton(QStringLiteral("Pull the controller's plug"), this);
-    connect(pull, &QPushButton::clicked, this, [pull, pull_plug = std::move(pull_plug)] {
-        pull_plug();
-        pull->setEnabled(false);
-    });
-    layout->addWidget(pull);
+    addPlugButtons(*layout);
+    addFaultControls(*layout);
 
     status_ = new QLabel(this);
     layout->addWidget(status_);
@@ -57,8 +59,90 @@ BenchControlWindow::BenchControlWindow(ControllerEmulation& controller,
     refresh();
 }
 
+void BenchControlWindow::addPlugButtons(QBoxLayout& layout) {
+    auto* pull = new QPushButton(QStringLiteral("Pull the controller's plug"), this);
+    pull->setObjectName(QStringLiteral("PullPlug"));
+    auto* plug_in = new QPushButton(QStringLiteral("Plug back in"), this);
+    plug_in->setObjectName(QStringLiteral("PlugBackIn"));
+    plug_in->setEnabled(false);
+    auto* power = new QPushButton(QStringLiteral("Power-cycle the controller"), this);
+    power->setObjectName(QStringLiteral("PowerCycle"));
+
+    connect(pull, &QPushButton::clicked, this, [this, pull, plug_in] {
+        actions_.pull_plug();
+        pull->setEnabled(false);
+        plug_in->setEnabled(true);
+    });
+    connect(plug_in, &QPushButton::clicked, this, [this, pull, plug_in] {
+        actions_.plug_back_in();
+        plug_in->setEnabled(false);
+        pull->setEnabled(true);
+    });
+    connect(power, &QPushButton::clicked, this, [this] { actions_.power_cycle(); });
+    layout.addWidget(pull);
+    layout.addWidget(plug_in);
+    layout.addWidget(power);
+}
+
+void BenchControlWindow::addFaultControls(QBoxLayout& layout) {
+    auto* group = new QGroupBox(QStringLiteral("Line faults"), this);
+    auto* group_layout = new QVBoxLayout(group);
+    group_layout->setSpacing(spacing_px);
+
+    auto* split = new QComboBox(group);
+    split->setObjectName(QStringLiteral("ReplySplit"));
+    const std::pair<const char*, ReplySplit> splits[] = {
+        {"Replies whole", ReplySplit::None},
+        {"Split every byte", ReplySplit::EveryByte},
+        {"Split at a cycling cut", ReplySplit::Cycling},
+    };
+    for (const auto& [caption, mode] : splits) {
+        split->addItem(QString::fromLatin1(caption), static_cast<int>(mode));
+    }
+    split->setCurrentIndex(split->findData(static_cast<int>(controller_.faults().split)));
+    connect(split, &QComboBox::currentIndexChanged, this, [this, split] {
+        const auto mode = static_cast<ReplySplit>(split->currentData().toInt());
+        changeFaults([mode](ControllerFaults& faults) { faults.split = mode; });
+    });
+    group_layout->addWidget(split);
+
+    struct Switch {
+        const char* name;
+        const char* caption;
+        bool ControllerFaults::*field;
+    };
+    const Switch switches[] = {
+        {"MergePairs", "Merge reply pairs", &ControllerFaults::merge_pairs},
+        {"Silent", "Silent", &ControllerFaults::silent},
+        {"Garble", "Garble every third reply", &ControllerFaults::garble},
+    };
+    for (const auto& [name, caption, field] : switches) {
+        auto* box = new QCheckBox(QString::fromLatin1(caption), group);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(controller_.faults().*field);
+        connect(box, &QCheckBox::toggled, this, [this, field = field](bool on) {
+            changeFaults([field, on](ControllerFaults& faults) { faults.*field = on; });
+        });
+        group_layout->addWidget(box);
+    }
+    layout.addWidget(group);
+}
+
+void BenchControlWindow::changeFaults(const std::function<void(ControllerFaults&)>& change) {
+    ControllerFaults faults = controller_.faults();
+    change(faults);
+    controller_.setFaults(faults);
+}
+
+void BenchControlWindow::placeAtTopRight(const QRect& available) {
+    adjustSize();
+    // Until the window is shown its frame is not known and counts as none.
+    const int frame_width = frameGeometry().width();
+    move(available.x() + available.width() - frame_width, available.y());
+}
+
 void BenchControlWindow::refresh() {
-    status_->setText(QStringLiteral("Position %1 counts, inputs %2")
+    status_->setText(QStringLiteral("Position %1 counts\nInputs %2")
                          .arg(controller_.reportedPosition())
                          .arg(controller_.inputValue()));
 }

@@ -2,7 +2,9 @@
 
 #include "sim/controller_emulation.h"
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,16 +12,32 @@
 
 namespace korvane {
 
+// What the bench does beyond the controller's own inputs and faults.
+struct BenchActions {
+    std::function<void()> pull_plug;
+    std::function<void()> plug_back_in;
+    std::function<void()> power_cycle;
+};
+
 // A small window beside the program on the simulated bench: the operator fits or removes
-// the collimator lens, moves the camera mount, and can pull the controller's plug.
+// the collimator lens, moves the camera mount, pulls the controller's plug and puts it back,
+// power-cycles the controller and switches the line faults on and off.
 class BenchControlWindow : public QWidget {
   public:
-    BenchControlWindow(ControllerEmulation& controller, std::function<void()> pull_plug);
+    BenchControlWindow(ControllerEmulation& controller, BenchActions actions);
+
+    // Puts the window into the top-right corner of `available`, such as the primary screen's
+    // available geometry; its frame too once it is shown.
+    void placeAtTopRight(const QRect& available);
 
   private:
+    void addPlugButtons(QBoxLayout& layout);
+    void addFaultControls(QBoxLayout& layout);
+    void changeFaults(const std::function<void(ControllerFaults&)>& change);
     void refresh();
 
     ControllerEmulation& controller_;
+    BenchActions actions_;
     QLabel* status_ = nullptr;
     QTimer refresh_timer_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace korvane {
 
@@ -26,6 +27,36 @@ std::vector<long> parameters(std::string_view text) {
 }
 
 constexpr std::size_t max_line_length = 256;
+
+// Cuts a reply into the pieces the line hands over.
+std::vector<std::string> splitReply(const std::string& reply, ReplySplit split, long reply_number) {
+    switch (split) {
+    case ReplySplit::None:
+        break;
+    case ReplySplit::EveryByte: {
+        std::vector<std::string> pieces;
+        for (const char c : reply) {
+            pieces.emplace_back(1, c);
+        }
+        return pieces;
+    }
+    case ReplySplit::Cycling:
+        if (reply.size() >= 2) {
+            const std::size_t cut = 1 + static_cast<std::size_t>(reply_number) % (reply.size() - 1);
+            return {reply.substr(0, cut), reply.substr(cut)};
+        }
+        break;
+    }
+    return {reply};
+}
+
+char withTopBitSet(char c) {
+    return static_cast<char>(static_cast<unsigned char>(c) | 0x80U);
+}
+
+char withLowBitFlipped(char c) {
+    return static_cast<char>(static_cast<unsigned char>(c) ^ 0x01U);
+}
 
 } // namespace
 
@@ -79,8 +110,43 @@ void ControllerEmulation::execute(const std::string& line) {
 }
 
 void ControllerEmulation::reply() {
-    output_ +=
-        "`l" + std::to_string(reportedPosition()) + "`:" + std::to_string(inputValue()) + "`\r\n";
+    if (faults_.silent) {
+        return;
+    }
+    const long number = replies_since_faults_++;
+    std::vector<std::string> pieces = splitReply(statusText(number), faults_.split, number);
+    if (!faults_.merge_pairs) {
+        release(std::move(pieces));
+        return;
+    }
+    if (waiting_for_pair_.empty()) {
+        waiting_for_pair_ = std::move(pieces);
+        return;
+    }
+    std::vector<std::string> pair;
+    pair.swap(waiting_for_pair_);
+    pair.back() += pieces.front();
+    pair.insert(pair.end(), std::make_move_iterator(pieces.begin() + 1),
+                std::make_move_iterator(pieces.end()));
+    release(std::move(pair));
+}
+
+std::string ControllerEmulation::statusText(long reply_number) const {
+    std::string position = std::to_string(reportedPosition());
+    std::string inputs = std::to_string(inputValue());
+    if (faults_.garble && reply_number % 3 == 2) {
+        if ((reply_number / 3) % 2 == 0) {
+            position.back() = withTopBitSet(position.back());
+        } else {
+            inputs.back() = withLowBitFlipped(inputs.back());
+        }
+    }
+    return "`l" + position + "`:" + inputs + "`\r\n";
+}
+
+void ControllerEmulation::release(std::vector<std::string> pieces) {
+    output_pieces_.insert(output_pieces_.end(), std::make_move_iterator(pieces.begin()),
+                          std::make_move_iterator(pieces.end()));
 }
 
 void ControllerEmulation::advance(double elapsed_ms) {
@@ -109,8 +175,31 @@ void ControllerEmulation::advance(double elapsed_ms) {
 
 std::string ControllerEmulation::takeOutput() {
     std::string taken;
-    taken.swap(output_);
+    for (const std::string& piece : takeOutputPieces()) {
+        taken += piece;
+    }
     return taken;
+}
+
+std::vector<std::string> ControllerEmulation::takeOutputPieces() {
+    std::vector<std::string> taken;
+    taken.swap(output_pieces_);
+    return taken;
+}
+
+void ControllerEmulation::setFaults(const ControllerFaults& faults) {
+    std::vector<std::string> waiting;
+    waiting.swap(waiting_for_pair_);
+    release(std::move(waiting));
+    faults_ = faults;
+    replies_since_faults_ = 0;
+}
+
+void ControllerEmulation::powerCycle() {
+    motion_ = Motion::Idle;
+    speed_counts_per_s_ = 0.0;
+    offset_ = options_.position_offset;
+    pending_line_.clear();
 }
 
 void ControllerEmulation::setCollimatorLens(bool fitted) {

@@ -8,6 +8,31 @@ namespace korvane {
 
 enum class MountPosition { Short, Long, Neither };
 
+// How the line hands a status reply to the program.
+enum class ReplySplit {
+    None,      // the whole reply in one piece
+    EveryByte, // every byte its own piece
+    Cycling,   // reply n in two pieces, cut after 1 + (n mod (length - 1)) bytes, so that
+               // length - 1 replies of one length use every cut
+};
+
+// Faults of the controller and its line, switched on to exercise the program's receive path.
+// Replies are numbered from 0 at the last setFaults(); silent polls get no number.
+struct ControllerFaults {
+    ReplySplit split = ReplySplit::None;
+    // Replies 0 and 1, 2 and 3, ... are joined: the last piece of the first and the first piece
+    // of the second leave as one piece (unsplit, both replies in one). The first of a pair
+    // waits for the second.
+    bool merge_pairs = false;
+    // Commands are carried out, but nothing is sent back.
+    bool silent = false;
+    // Line noise flips one bit in every third reply (n = 2, 5, 8, ...). Replies 2, 8, 14, ...
+    // get bit 7 set in the last digit of the position, a byte the program's reply filter drops,
+    // so the position reads about a tenth of its value; replies 5, 11, 17, ... get bit 0 flipped
+    // in the last digit of the input value, so the end stop input reads the other way.
+    bool garble = false;
+};
+
 // The actuator's stepper controller as the program hears it: "k", ":", "Q", "M", "E" and
 // "Z" command lines ended by a carriage return, status replies "`l<position>`:<inputs>`".
 // Time is simulated: advance() moves the actuator; nothing here reads a clock.
@@ -31,8 +56,20 @@ class ControllerEmulation {
     void receive(std::string_view bytes);
     // Lets `elapsed_ms` of simulated time pass.
     void advance(double elapsed_ms);
-    // Bytes for the program, taken once.
+    // Bytes for the program, taken once: the concatenation of takeOutputPieces().
     std::string takeOutput();
+    // The output as the line hands it over, piece by piece (split and merged per the faults),
+    // taken once. A reply waiting for its pair partner is not part of it yet.
+    std::vector<std::string> takeOutputPieces();
+
+    // Replaces the faults; a reply waiting for its pair partner is released as it is.
+    void setFaults(const ControllerFaults& faults);
+    const ControllerFaults& faults() const { return faults_; }
+
+    // The controller loses power and comes back: motion stops, a half-received command is
+    // lost, and its zero is lost, so it reports the true position plus `position_offset` again,
+    // as at first power-up. Bytes already on the line stay there.
+    void powerCycle();
 
     void setCollimatorLens(bool fitted);
     bool collimatorLens() const { return collimator_lens_; }
@@ -59,6 +96,8 @@ class ControllerEmulation {
 
     void execute(const std::string& line);
     void reply();
+    std::string statusText(long reply_number) const;
+    void release(std::vector<std::string> pieces);
 
     Options options_;
     double position_;
@@ -69,7 +108,10 @@ class ControllerEmulation {
     bool collimator_lens_ = false;
     MountPosition mount_ = MountPosition::Long;
     std::string pending_line_;
-    std::string output_;
+    ControllerFaults faults_;
+    long replies_since_faults_ = 0;
+    std::vector<std::string> output_pieces_;
+    std::vector<std::string> waiting_for_pair_; // the first reply of a merged pair
     std::vector<std::string> command_log_;
 };
 

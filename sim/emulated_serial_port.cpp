@@ -18,21 +18,42 @@ bool EmulatedSerialPort::open() {
     return open_;
 }
 
+void EmulatedSerialPort::close() {
+    open_ = false;
+    pieces_on_the_way_.clear();
+    received_.clear();
+}
+
 void EmulatedSerialPort::writeText(std::string_view text) {
     if (!open_) {
         return;
     }
     controller_.receive(text);
-    const std::string reply = controller_.takeOutput();
-    if (reply.empty()) {
+    for (std::string& piece : controller_.takeOutputPieces()) {
+        pieces_on_the_way_.push_back(std::move(piece));
+    }
+    scheduleDelivery();
+}
+
+void EmulatedSerialPort::scheduleDelivery() {
+    if (delivery_scheduled_ || pieces_on_the_way_.empty()) {
         return;
     }
-    received_ += reply;
-    QTimer::singleShot(0, this, [this] {
-        if (open_ && !received_.empty() && receive_handler_) {
-            receive_handler_();
-        }
-    });
+    delivery_scheduled_ = true;
+    QTimer::singleShot(0, this, [this] { deliverNextPiece(); });
+}
+
+void EmulatedSerialPort::deliverNextPiece() {
+    delivery_scheduled_ = false;
+    if (!open_ || pieces_on_the_way_.empty()) {
+        return;
+    }
+    received_ += pieces_on_the_way_.front();
+    pieces_on_the_way_.pop_front();
+    if (receive_handler_) {
+        receive_handler_();
+    }
+    scheduleDelivery();
 }
 
 std::string EmulatedSerialPort::readBuffered() {
@@ -54,11 +75,14 @@ void EmulatedSerialPort::pullPlug() {
     if (!open_) {
         return;
     }
-    open_ = false;
-    received_.clear();
+    close();
     if (link_lost_handler_) {
         link_lost_handler_();
     }
+}
+
+void EmulatedSerialPort::plugBackIn() {
+    plugged_ = true;
 }
 
 } // namespace korvane

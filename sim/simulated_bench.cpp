@@ -1,5 +1,8 @@
 #include "sim/simulated_bench.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace korvane {
 
 namespace {
@@ -25,11 +28,22 @@ SimulatedBench::SimulatedBench()
 
 void SimulatedBench::showControlWindow() {
     if (!control_window_) {
-        control_window_ =
-            std::make_unique<BenchControlWindow>(controller_, [this] { link_.closeMaster(); });
+        BenchActions actions;
+        actions.pull_plug = [this] { link_.closeMaster(); };
+        actions.plug_back_in = [this] { link_.plugIn(); };
+        actions.power_cycle = [this] {
+            // The motion up to now happened before the power went.
+            link_.catchUp();
+            controller_.powerCycle();
+        };
+        control_window_ = std::make_unique<BenchControlWindow>(controller_, std::move(actions));
     }
-    control_window_->move(1030, 0);
+    // Shown first: only a shown window knows the size of its frame.
     control_window_->show();
+    // The main window fills a 1024 x 768 screen; this one stays on top in its corner.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        control_window_->placeAtTopRight(screen->availableGeometry());
+    }
 }
 
 } // namespace korvane

@@ -24,9 +24,9 @@ class TestTarget {
   private:
     int width_;
     int height_;
-    std::vector<std::uint8_t> sharp_;       // grey levels, one byte a pixel
-    std::vector<std::uint32_t> row_sums_;   // scratch for the box blur
-    std::vector<std::uint8_t> blurred_;     // scratch
+    std::vector<std::uint8_t> sharp_;     // grey levels, one byte a pixel
+    std::vector<std::uint32_t> row_sums_; // scratch for the box blur
+    std::vector<std::uint8_t> blurred_;   // scratch
 };
 
 } // namespace korvane

@@ -4,9 +4,10 @@
 #include "platform/doubles/fake_shell.h"
 #include "platform/doubles/scripted_dialogs.h"
 #include "platform/qt_serial_port.h"
+#include "sim/emulated_serial_port.h"
 #include "sim/pty_link.h"
 #include "tests/app/test_station.h"
-#include "tests/app/wait_for.h"
+#include "tests/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,18 @@ namespace {
 
 // Simulated time runs this much faster than the wall clock, so homing takes about a second.
 constexpr double time_scale = 20.0;
+
+const std::vector<std::string> HomingCommands = {
+    "k",
+    "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16",
+    "E1000,0,500",
+    "Z0",
+    "M2500,6400,1200,4000,40000,100000,800,0,1000,1000,50,16",
+    "Q-100,1200,2000,40000,100000,500,0,1000,1000,50,16",
+    "E1000,0,500",
+    "Z0",
+    "M5000,6400,1200,4000,40000,100000,800,0,1000,1000,50,16",
+};
 
 // The commands sent, without the status polls.
 std::vector<std::string> commandsOf(const ControllerEmulation& controller) {
@@ -56,17 +69,7 @@ TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
     form.FormCreate();
     ASSERT_EQ(form.state().fase, 1);
 
-    std::vector<std::string> expected = {
-        "k",
-        "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16",
-        "E1000,0,500",
-        "Z0",
-        "M2500,6400,1200,4000,40000,100000,800,0,1000,1000,50,16",
-        "Q-100,1200,2000,40000,100000,500,0,1000,1000,50,16",
-        "E1000,0,500",
-        "Z0",
-        "M5000,6400,1200,4000,40000,100000,800,0,1000,1000,50,16",
-    };
+    std::vector<std::string> expected = HomingCommands;
     expected.insert(expected.end(), GetParam().expected_tail.begin(),
                     GetParam().expected_tail.end());
     const double expected_position = GetParam().collimator_lens ? 537710 - 268855 : 5000;
@@ -111,6 +114,109 @@ TEST(Homing, APulledControllerLeavesTheProgramRunning) {
     form.close();
     EXPECT_TRUE(dialogs.shown.empty()) << "losing the controller raises no message box";
 }
+
+// The window on the controller emulation in memory; simulated time is driven by the test.
+struct MemoryBench {
+    explicit MemoryBench(ControllerFaults faults) { controller.setFaults(faults); }
+
+    // Lets simulated time run with the event loop until `done` holds.
+    template <typename Condition> bool runUntil(Condition done) {
+        return waitFor(
+            [&] {
+                controller.advance(20);
+                return done();
+            },
+            30000);
+    }
+
+    TestStation station;
+    ControllerEmulation controller;
+    EmulatedSerialPort serial{controller};
+    FakeCaptureDevice camera;
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form{Devices{serial, camera, dialogs, shell}};
+};
+
+struct LineCase {
+    const char* name;
+    ControllerFaults faults;
+};
+
+class HomingOnAFaultyLine : public ::testing::TestWithParam<LineCase> {};
+
+// Replies in pieces, in pairs or with damaged bytes home the actuator with the same commands as
+// whole replies do.
+TEST_P(HomingOnAFaultyLine, SendsTheSameCommandsAsOnAGoodLine) {
+    MemoryBench bench(GetParam().faults);
+    bench.form.FormCreate();
+    bench.runUntil([&] {
+        return commandsOf(bench.controller) == HomingCommands &&
+               bench.form.state().PreviousLocation == 5000;
+    });
+    EXPECT_EQ(commandsOf(bench.controller), HomingCommands);
+    EXPECT_DOUBLE_EQ(bench.controller.physicalPosition(), 5000);
+    EXPECT_EQ(bench.form.state().fase, 3);
+    EXPECT_EQ(bench.form.state().PreviousLocation, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HomingOnAFaultyLine,
+    ::testing::Values(LineCase{"Whole", {}}, LineCase{"EveryByte", {ReplySplit::EveryByte}},
+                      LineCase{"CutEverywhere", {ReplySplit::Cycling}},
+                      LineCase{"MergedPairs", {ReplySplit::None, true}},
+                      LineCase{"CutAndMerged", {ReplySplit::Cycling, true}},
+                      LineCase{"Garbled", {ReplySplit::None, false, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Unplugged and plugged back in, or silent for a while after a power cut: the controller's zero
+// is gone, so the actuator is homed again and taken back to the operator's target.
+struct ReturnCase {
+    const char* name;
+    bool unplug;
+};
+
+class ControllerReturns : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ControllerReturns, IsHomedAgainAndGoesBackToTheTarget) {
+    MemoryBench bench({});
+    auto& [station, controller, serial, camera, dialogs, shell, form] = bench;
+    form.FormCreate();
+    ASSERT_TRUE(bench.runUntil([&] { return commandsOf(controller) == HomingCommands; }));
+    form.state().TargetLocation = 300000;
+    form.BitBtn13Click(); // to the infinity reference, 268855
+    ASSERT_TRUE(bench.runUntil([&] { return controller.physicalPosition() == 537710 - 268855; }));
+
+    controller.powerCycle();
+    if (GetParam().unplug) {
+        serial.pullPlug();
+        EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
+        serial.plugBackIn();
+    } else {
+        controller.setFaults({ReplySplit::None, false, true});
+        ASSERT_TRUE(bench.runUntil([&] { return !form.state().IOWaarden.ActuatorPresent; }));
+        controller.setFaults({});
+    }
+    const std::size_t before = commandsOf(controller).size();
+    ASSERT_TRUE(bench.runUntil([&] {
+        return form.state().fase == 3 && commandsOf(controller).size() > before + 9 &&
+               controller.physicalPosition() == 537710 - 268855;
+    }));
+    const auto commands = commandsOf(controller);
+    std::vector<std::string> again(commands.begin() + static_cast<long>(before), commands.end());
+    std::vector<std::string> expected = HomingCommands;
+    expected.push_back("M268855,12000,1200,4000,40000,100000,800,0,1000,1000,50,16");
+    EXPECT_EQ(again, expected);
+    EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
+    for (const auto& shown : dialogs.shown) {
+        EXPECT_NE(shown.kind, MessageKind::ConfirmYesNo) << "no infinity question after a return";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControllerReturns,
+                         ::testing::Values(ReturnCase{"Unplugged", true},
+                                           ReturnCase{"SilentAfterAPowerCut", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace korvane

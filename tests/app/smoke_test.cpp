@@ -8,7 +8,7 @@
 #include "sim/pty_link.h"
 #include "sim/simulated_camera.h"
 #include "tests/app/test_station.h"
-#include "tests/app/wait_for.h"
+#include "tests/wait_for.h"
 
 #include <gtest/gtest.h>
 
