@@ -296,6 +296,13 @@ void TMainform::buildMenus() {
         connect(action, &QAction::triggered, this, item.handler);
     }
     addActions(PopupMenu2->actions());
+    // The service item stays out of the menu; only its short-cut reaches it.
+    auto* Service1 = new QAction(QStringLiteral("Service"), this);
+    Service1->setObjectName(QStringLiteral("Service1"));
+    Service1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    Service1->setShortcutContext(Qt::WindowShortcut);
+    connect(Service1, &QAction::triggered, this, [this] { Service1Click(); });
+    addAction(Service1);
 
     // De-squeeze factors, with their design captions; the language table renames some.
     PopupMenu3 = new QMenu(this);

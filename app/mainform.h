@@ -148,6 +148,19 @@ class TMainform : public QWidget {
     void SpeedButton46Click();
     void SpeedButton40Click();
 
+    // Preset distances and banks.
+    void FillPresetButtons();
+    void PresetValue(int nummer);
+    void GetValue(int nummer);
+    void GrabValue(int nummer);
+    void BitBtn44Click();
+    void BitBtn45Click();
+    void BitBtn46Click();
+    // The unit toggle "Meter" / "Feet".
+    void SpeedButton32Click();
+    // Service mode on or off (Shift+F1).
+    void Service1Click();
+
     void StartCamera();
     void ShowError();
 
@@ -174,6 +187,14 @@ class TMainform : public QWidget {
     void buildInformationScreen();
     void buildCameraTools();
     void buildFocusMenu();
+    void buildPresetScreen();
+    void chooseBank(int bank);
+    // 0 for the metric list of the distance table, 1 for feet.
+    int unitScale() const;
+    // The distance-table entry of a preset in the current bank and unit; none outside the table.
+    AfstandRecord* presetEntry(int nummer);
+    // The unit toggle names the unit in force.
+    void showUnit();
     void buildMeasureTools();
     void buildGraphTools();
     void buildCameraGain();
@@ -224,7 +245,10 @@ class TMainform : public QWidget {
     QLineEdit* Edit6 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QTextEdit* RichEdit1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
+    std::array<QWidget*, 3> bank_panels_{};
+    std::array<QPushButton*, 30> preset_buttons_{};
     QWidget* Panel15 = nullptr;
     QWidget* Panel6 = nullptr;
     QWidget* Panel7 = nullptr;

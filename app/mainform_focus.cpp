@@ -47,14 +47,9 @@ void TMainform::buildFocusMenu() {
             &QPushButton::clicked, this, [this] { SpeedButton46Click(); });
     BitBtn11 = makeButton(Panel17, "BitBtn11", {111, 3}, QStringLiteral("Dist."));
     SpeedButton41 = makeButton(Panel17, "SpeedButton41", {246, 3}, QStringLiteral("Meter"));
+    connect(SpeedButton41, &QPushButton::clicked, this, [this] { SpeedButton32Click(); });
     Panel17->hide();
-
-    Panel15 = makePanel(this, "Panel15", {2, 492, 644, 48});
-    connect(makeButton(Panel15, "SpeedButton40", {3, 4}, QStringLiteral("Back")),
-            &QPushButton::clicked, this, [this] { SpeedButton40Click(); });
-    connect(makeButton(Panel15, "BitBtn13", {65, 4}, QStringLiteral("∞")), &QPushButton::clicked,
-            this, [this] { BitBtn13Click(); });
-    Panel15->hide();
+    buildPresetScreen();
 }
 
 void TMainform::connectFocusControls() {
@@ -272,16 +267,6 @@ void TMainform::SpeedButton47Click() {
     Panel17->hide();
     Panel4->show();
     state_.QMenu = false;
-}
-
-void TMainform::SpeedButton46Click() {
-    Panel17->hide();
-    Panel15->show();
-}
-
-void TMainform::SpeedButton40Click() {
-    Panel15->hide();
-    Panel17->show();
 }
 
 } // namespace korvane

@@ -104,6 +104,7 @@ void TMainform::switchLanguage(Language language, const char* name) {
     runAction([&] {
         state_.SetupSettings.Language = name;
         translator_.setLanguage(language, *this);
+        showUnit();
         WriteIniFile();
     });
 }

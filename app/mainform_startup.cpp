@@ -117,9 +117,11 @@ void TMainform::runStartupSteps() {
     state_.CurrentWaarde = 1;
     MODDistance(state_);
     applyStoredLanguage();
-    SpeedButton41->setText(
-        translator_.text(state_.SetupSettings.MeterFeet == u'M' ? "IDS_93" : "IDS_94"));
+    showUnit();
     state_.Shape = state_.SetupSettings.MSx == state_.SetupSettings.MSy ? 0 : 1;
+    if (state_.SetupSettings.MemBank >= 0 && state_.SetupSettings.MemBank < PresetBanks) {
+        chooseBank(state_.SetupSettings.MemBank);
+    }
     showMeasureSize();
     showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
     showShimSignage();

@@ -5,6 +5,7 @@
 #include "storage/text_reader.h"
 
 #include <array>
+#include <optional>
 
 namespace korvane {
 
@@ -22,14 +23,15 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Reads one entry line into the next row of its bank, checking the table's limits.
+// Reads one section's entry lines into the next row of their bank, checking the table's limits.
 class SectionReader {
   public:
     SectionReader(TextReader& reader, AfstandTabel& table, int scale)
         : reader_(reader), table_(table), scale_(scale) {}
 
-    // Returns the label of the entry read.
-    std::string readEntry() {
+    // Reads one entry line. Returns false for the metric list's marker line, which ends the
+    // list and takes no row, so a bank may hold 30 metric rows before it.
+    bool readEntry() {
         const int bank = reader_.readInteger();
         if (bank < 0 || bank >= PresetBanks) {
             reader_.fail("bank " + std::to_string(bank) + " is not 0, 1 or 2");
@@ -38,38 +40,85 @@ class SectionReader {
         record.CollimatorRequired = reader_.readInteger();
         record.Waarde = reader_.readInteger();
         const int row = rows_[static_cast<std::size_t>(bank)];
-        if (row > PresetRows) {
+        if (row > PresetRows && !(endsAtMarker() && restOfLineIsMarker())) {
             reader_.fail("more than " + std::to_string(PresetRows) + " rows in bank " +
                          std::to_string(bank));
         }
         record.Afstand = trimmed(reader_.readLine());
-        table_[row][bank][scale_] = record;
-        last_row_ = row;
-        last_bank_ = bank;
+        if (endsAtMarker() && record.Afstand == FeetMarker) {
+            return false;
+        }
+        table_[row][bank][scale_] = std::move(record);
         ++rows_[static_cast<std::size_t>(bank)];
-        return table_[row][bank][scale_].Afstand;
+        return true;
     }
 
-    void clearLastEntry() { table_[last_row_][last_bank_][scale_] = AfstandRecord{}; }
-
   private:
+    bool endsAtMarker() const { return scale_ == MetricScale; }
+
+    // Looks at the label without leaving the line, so that an error still names this line.
+    bool restOfLineIsMarker() const {
+        TextReader ahead = reader_;
+        return trimmed(ahead.readLine()) == FeetMarker;
+    }
+
     TextReader& reader_;
     AfstandTabel& table_;
     int scale_;
     std::array<int, PresetBanks> rows_{1, 1, 1};
-    int last_row_ = 1;
-    int last_bank_ = 0;
 };
 
-void writeEntries(std::string& text, const AfstandTabel& table, int scale) {
-    for (int bank = 0; bank <= 1; ++bank) {
-        for (int row = 1; row <= PresetRows && !trimmed(table[row][bank][scale].Afstand).empty();
-             ++row) {
-            const AfstandRecord& entry = table[row][bank][scale];
-            text += std::to_string(bank) + " " + std::to_string(entry.CollimatorRequired) + " " +
-                    std::to_string(entry.Waarde) + " " + entry.Afstand + "\r\n";
+bool isEmpty(const AfstandRecord& entry) {
+    return trimmed(entry.Afstand).empty() && entry.Waarde == 0 && entry.CollimatorRequired == 0;
+}
+
+// The last row of a bank's list that holds anything; 0 for an empty list.
+int lastUsedRow(const AfstandTabel& table, int bank, int scale) {
+    for (int row = PresetRows; row >= 1; --row) {
+        if (!isEmpty(table[row][bank][scale])) {
+            return row;
         }
     }
+    return 0;
+}
+
+// The writer refuses a label that the reader would take for something else, rather than
+// store a table that reads back different.
+void checkLabel(const std::string& file_name, const AfstandRecord& entry, int row, int bank,
+                int scale) {
+    const std::string where = file_name + ": the label of row " + std::to_string(row) +
+                              " of bank " + std::to_string(bank);
+    if (entry.Afstand.find_first_of("\r\n") != std::string::npos) {
+        throw StationFileError(where + " holds a line end");
+    }
+    if (scale == MetricScale && trimmed(entry.Afstand) == FeetMarker) {
+        throw StationFileError(where + " is \"" + FeetMarker + "\", which ends the metric list");
+    }
+}
+
+void writeEntries(std::string& text, const std::string& file_name, const AfstandTabel& table,
+                  int scale) {
+    for (int bank = 0; bank < PresetBanks; ++bank) {
+        const int last_row = lastUsedRow(table, bank, scale);
+        for (int row = 1; row <= last_row; ++row) {
+            const AfstandRecord& entry = table[row][bank][scale];
+            checkLabel(file_name, entry, row, bank, scale);
+            text += std::to_string(bank) + " " + std::to_string(entry.CollimatorRequired) + " " +
+                    std::to_string(entry.Waarde);
+            if (!entry.Afstand.empty()) {
+                text += " " + entry.Afstand;
+            }
+            text += "\r\n";
+        }
+    }
+}
+
+std::string tableText(const KorvaneState& state, const std::string& file_name) {
+    std::string text = std::to_string(state.SetupSettings.BFAfstand) + "\r\n";
+    writeEntries(text, file_name, state.Afstandtabel, MetricScale);
+    text += std::string("1 0 1 ") + FeetMarker + "\r\n";
+    writeEntries(text, file_name, state.Afstandtabel, FeetScale);
+    return text;
 }
 
 } // namespace
@@ -102,16 +151,12 @@ void ReadDistanceTableText(const std::string& file_name, const std::string& text
     reader.skipLine();
 
     SectionReader metric(reader, table, MetricScale);
-    for (;;) {
+    do {
         if (reader.atEnd()) {
             reader.fail(std::string("the metric list does not end with a \"") + FeetMarker +
                         "\" line");
         }
-        if (metric.readEntry() == FeetMarker) {
-            break;
-        }
-    }
-    metric.clearLastEntry();
+    } while (metric.readEntry());
 
     SectionReader feet(reader, table, FeetScale);
     do {
@@ -123,15 +168,20 @@ void ReadDistanceTableText(const std::string& file_name, const std::string& text
 }
 
 std::string DistanceTableText(const KorvaneState& state) {
-    std::string text = std::to_string(state.SetupSettings.BFAfstand) + "\r\n";
-    writeEntries(text, state.Afstandtabel, MetricScale);
-    text += std::string("1 0 1 ") + FeetMarker + "\r\n";
-    writeEntries(text, state.Afstandtabel, FeetScale);
-    return text;
+    return tableText(state, DistanceTableFileName);
 }
 
 void WriteLocFile(const KorvaneState& state) {
-    WriteFileText(StationPath(state.Dir, DistanceTableWrittenFileName), DistanceTableText(state));
+    const std::string path = StationPath(state.Dir, DistanceTableFileName);
+    const std::string text = tableText(state, path);
+    if (const std::optional<std::string> previous = ReadFileText(path)) {
+        try {
+            WriteFileText(StationPath(state.Dir, DistanceTableBackupFileName), *previous);
+        } catch (const StationFileError& error) {
+            throw StationFileError(std::string(error.what()) + "; " + path + " is left as it was");
+        }
+    }
+    WriteFileText(path, text);
 }
 
 } // namespace korvane

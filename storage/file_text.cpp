@@ -22,7 +22,8 @@ std::optional<std::string> ReadFileText(const std::string& path) {
     }
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw StationFileError(path + ": cannot be read (" + file.errorString().toStdString() + ")");
+        throw StationFileError(path + ": cannot be read (" + file.errorString().toStdString() +
+                               ")");
     }
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -36,7 +37,8 @@ void WriteFileText(const std::string& path, const std::string& text) {
                              static_cast<qint64>(text.size()) &&
                          file.commit();
     if (!written) {
-        throw StationFileError(path + ": cannot be written (" + file.errorString().toStdString() + ")");
+        throw StationFileError(path + ": cannot be written (" + file.errorString().toStdString() +
+                               ")");
     }
 }
 

@@ -9,7 +9,9 @@ namespace korvane {
 
 namespace {
 
-bool isSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool isSeparator(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view withoutPlus(std::string_view text) {
     if (!text.empty() && text.front() == '+') {

@@ -1,0 +1,197 @@
+#include "app/mainform.h"
+
+#include "actuator/position_math.h"
+#include "app/control_factory.h"
+#include "storage/distance_table_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace korvane {
+
+namespace {
+
+constexpr int PresetRowTops[] = {4, 47, 92};
+constexpr int PresetPlaceLefts[] = {179, 226, 273, 320, 367, 414, 461, 506, 553, 600};
+constexpr int PresetsPerRow = 10;
+constexpr int BankPanelTops[] = {4, 47, 93};
+const char* const BankPanels[] = {"Panel5", "Panel20", "Panel21"};
+const char* const BankButtons[] = {"BitBtn44", "BitBtn45", "BitBtn46"};
+const char* const BankCaptions[] = {" Bank 1", " Bank 2", " Bank 3"};
+
+const QColor ButtonFace(0xF0, 0xF0, 0xF0);
+const QColor ActiveColour(ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue);
+
+} // namespace
+
+void TMainform::buildPresetScreen() {
+    Panel15 = makePanel(this, "Panel15", {2, 492, 644, 140});
+    connect(makeButton(Panel15, "SpeedButton40", {4, 4}, QStringLiteral("Back")),
+            &QPushButton::clicked, this, [this] { SpeedButton40Click(); });
+    connect(makeButton(Panel15, "BitBtn13", {65, 4}, QStringLiteral("∞")), &QPushButton::clicked,
+            this, [this] { BitBtn13Click(); });
+    CheckBox1 = new QCheckBox(QStringLiteral("Set new presets"), Panel15);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(4, 56, 110, 17);
+    CheckBox1->hide();
+    void (TMainform::*const bank_handlers[])() = {
+        &TMainform::BitBtn44Click, &TMainform::BitBtn45Click, &TMainform::BitBtn46Click};
+    for (int bank = 0; bank < PresetBanks; ++bank) {
+        QWidget* panel =
+            makePanel(Panel15, BankPanels[bank], {122, BankPanelTops[bank], 41, 41}, ButtonFace);
+        auto* button = makeButton(panel, BankButtons[bank], {1, 1},
+                                  QString::fromLatin1(BankCaptions[bank]), {39, 39});
+        connect(button, &QPushButton::clicked, this, bank_handlers[bank]);
+        bank_panels_[static_cast<std::size_t>(bank)] = panel;
+    }
+    bank_panels_[2]->hide();
+    for (int n = 1; n <= PresetRows; ++n) {
+        const std::string name = "BitBtn" + std::to_string(13 + n);
+        auto* button = makeButton(
+            Panel15, name.c_str(),
+            {PresetPlaceLefts[(n - 1) % PresetsPerRow], PresetRowTops[(n - 1) / PresetsPerRow]},
+            QString());
+        connect(button, &QPushButton::clicked, this, [this, n] { PresetValue(n); });
+        preset_buttons_[static_cast<std::size_t>(n - 1)] = button;
+    }
+    Panel15->hide();
+}
+
+int TMainform::unitScale() const {
+    return state_.SetupSettings.MeterFeet == u'M' ? 0 : 1;
+}
+
+void TMainform::FillPresetButtons() {
+    const int bank = state_.SetupSettings.MemBank;
+    for (int n = 1; n <= PresetRows; ++n) {
+        const bool known_bank = bank >= 0 && bank < PresetBanks;
+        preset_buttons_[static_cast<std::size_t>(n - 1)]->setText(
+            known_bank ? QString::fromStdString(state_.Afstandtabel[n][bank][unitScale()].Afstand)
+                       : QString());
+    }
+}
+
+void TMainform::chooseBank(int bank) {
+    runAction([this, bank] {
+        for (int b = 0; b < PresetBanks; ++b) {
+            showToggle(bank_panels_[static_cast<std::size_t>(b)], b == bank, ActiveColour);
+        }
+        Panel15->update();
+        state_.SetupSettings.MemBank = bank;
+        FillPresetButtons();
+        WriteIniFile();
+    });
+}
+
+void TMainform::BitBtn44Click() {
+    chooseBank(0);
+}
+
+void TMainform::BitBtn45Click() {
+    chooseBank(1);
+}
+
+void TMainform::BitBtn46Click() {
+    chooseBank(2);
+}
+
+void TMainform::PresetValue(int nummer) {
+    runAction([this, nummer] {
+        if (CheckBox1->isChecked()) {
+            GrabValue(nummer);
+        } else {
+            GetValue(nummer);
+        }
+        state_.Meting.BFOffset = 0;
+        CalcOffsetValue();
+    });
+}
+
+AfstandRecord* TMainform::presetEntry(int nummer) {
+    const int bank = state_.SetupSettings.MemBank;
+    if (nummer < 1 || nummer > PresetRows || bank < 0 || bank >= PresetBanks) {
+        return nullptr;
+    }
+    return &state_.Afstandtabel[nummer][bank][unitScale()];
+}
+
+void TMainform::GetValue(int nummer) {
+    state_.CurrentWaarde = nummer;
+    const AfstandRecord* entry = presetEntry(nummer);
+    if (entry == nullptr || entry->Waarde == 0) {
+        devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_202"));
+        return;
+    }
+    const bool lens = state_.IOWaarden.CollimatorLens;
+    if (entry->CollimatorRequired == 1 && !lens) {
+        devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_38"));
+    }
+    // The message box runs the event loop: read the entry afresh.
+    entry = presetEntry(nummer);
+    if (entry->CollimatorRequired == 0 && lens) {
+        devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_39"));
+    }
+    entry = presetEntry(nummer);
+    state_.TargetLocation = entry->Waarde;
+    state_.SetupSettings.BFOEnabled = true;
+    CalcEncoderToFocusDraw(state_, state_.TargetLocation);
+    DrawFocusAxis();
+    state_.FocusAtPreset = true;
+    actuator_.ActuatorGoto(10);
+    Panel15->hide();
+    if (state_.QMenu) {
+        Panel17->show();
+    }
+}
+
+void TMainform::GrabValue(int nummer) {
+    if (devices_.dialogs.showMessage(MessageKind::ConfirmYesNo, messageText("IDS_40")) !=
+        MessageAnswer::Yes) {
+        return;
+    }
+    AfstandRecord* entry = presetEntry(nummer);
+    if (entry == nullptr) {
+        return;
+    }
+    entry->CollimatorRequired = state_.IOWaarden.CollimatorLens ? 1 : 0;
+    entry->Waarde = state_.TargetLocation;
+    state_.FocusAtPreset = true;
+    WriteLocFile(state_);
+    CheckBox1->setChecked(false);
+}
+
+void TMainform::SpeedButton46Click() {
+    FillPresetButtons();
+    showScreen(Panel17, Panel15);
+}
+
+void TMainform::SpeedButton40Click() {
+    showScreen(Panel15, Panel17);
+}
+
+void TMainform::showUnit() {
+    SpeedButton41->setText(
+        translator_.text(state_.SetupSettings.MeterFeet == u'M' ? "IDS_93" : "IDS_94"));
+}
+
+void TMainform::SpeedButton32Click() {
+    runAction([this] {
+        state_.SetupSettings.MeterFeet = state_.SetupSettings.MeterFeet == u'M' ? u'F' : u'M';
+        showUnit();
+        FillPresetButtons();
+        DrawFocusAxis();
+        WriteIniFile();
+    });
+}
+
+void TMainform::Service1Click() {
+    state_.SetupSettings.ServiceMode = !state_.SetupSettings.ServiceMode;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Edit3, ComboBox1, cbVideoInputDevice, CheckBox1}) {
+        control->setVisible(state_.SetupSettings.ServiceMode);
+    }
+}
+
+} // namespace korvane
