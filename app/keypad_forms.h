@@ -1,19 +1,93 @@
 #pragma once
 
+#include "actuator/focal_keypad.h"
+
 #include <QDialog>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace korvane {
+
+// What the focal-length keypad asks of the main window. An action that throws std::exception
+// has its message shown through show_error, and the dialog stays open.
+struct FocalInputHooks {
+    // EindAfslag: true when the target can reach the distance; otherwise it has already told
+    // the operator why not.
+    std::function<bool(double distance_m)> eind_afslag;
+    // Keeps the focal length and the back-focus offset of the target, and the settings file.
+    std::function<void(double FocalLenght_mm)> store_focal_length;
+    // Takes the distance as the focus distance, redraws the focus scale and moves the target.
+    std::function<void(double distance_m)> move_to_distance;
+    std::function<void(const std::string& message)> show_error;
+};
 
 // The focus-distance and focal-length keypad; created once after the main window and reused.
 class TFocalInputForm : public QDialog {
   public:
-    explicit TFocalInputForm(QWidget* parent = nullptr);
+    // The state is the main window's; it outlives the dialog.
+    TFocalInputForm(KorvaneState& state, FocalInputHooks hooks, QWidget* parent = nullptr);
+
+    // Starts the entry afresh from the current values; the caller then shows the dialog
+    // modally. Feet entry sets the shared Feet and Inches.
+    void FormShow(FocalInputKind InputSoort);
+
+  private:
+    void digitClick(int digit);
+    void BitBtn5Click();
+    void BitBtn7Click();
+    void BitBtn14Click();
+    void showMode();
+    void showEntry();
+
+    KorvaneState& state_;
+    FocalInputHooks hooks_;
+    FocalKeypad keypad_;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+};
+
+// What the lens-memory keypad asks of the main window. store and recall get the typed serial
+// number; one that throws std::exception has its message shown through show_error, and the
+// dialog stays open.
+struct StoreRecallHooks {
+    // WritePrevious with the current focal length.
+    std::function<void(std::int32_t serial)> store;
+    // Sets the recall flags, then RecallPrevious with the current focal length.
+    std::function<void(std::int32_t serial)> recall;
+    std::function<void(const std::string& message)> show_error;
 };
 
 // The serial-number keypad of the lens memory; created once after the focal-length keypad.
 class TStoreRecallInputForm : public QDialog {
   public:
-    explicit TStoreRecallInputForm(QWidget* parent = nullptr);
+    explicit TStoreRecallInputForm(StoreRecallHooks hooks, QWidget* parent = nullptr);
+
+    // Empties the serial number and shows the focal length the memory is kept under; the
+    // caller then shows the dialog modally.
+    void FormShow(double FocalLenght_mm);
+
+  private:
+    void digitClick(int digit);
+    void BitBtn14Click();
+    void withSerialNumber(const std::function<void(std::int32_t)>& action);
+    void TestSrNummer();
+
+    StoreRecallHooks hooks_;
+    std::string SrNummer; // the digits typed so far
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* BitBtn12 = nullptr;
+    QPushButton* BitBtn16 = nullptr;
 };
 
 } // namespace korvane

@@ -1,5 +1,4 @@
 #include "app/command_line.h"
-#include "app/keypad_forms.h"
 #include "app/mainform.h"
 #include "platform/qt_capture_device.h"
 #include "platform/qt_dialogs.h"
@@ -43,8 +42,6 @@ int main(int argc, char** argv) {
 
     TMainform Mainform(Devices{serial, capture, dialogs, shell});
     dialogs.setParent(&Mainform);
-    TFocalInputForm FocalInputForm(&Mainform);
-    TStoreRecallInputForm StoreRecallInputForm(&Mainform);
     // kill, Ctrl+C and a closed terminal shut down like the "Shutdown" button: the carriage
     // stops and the port closes. A second signal ends the program at once.
     const TerminationSignals termination([&Mainform](int) {

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/keypad_forms.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
 #include "platform/bar_indicator.h"
@@ -87,6 +88,7 @@ TMainform::TMainform(Devices devices, QWidget* parent)
     buildLayout();
     buildTimers();
     buildMenus();
+    buildKeypads();
 
     devices_.serial.setReceiveHandler([this] { VaComm1RxChar(); });
     devices_.serial.setLinkLostHandler([this] { linkLost(); });

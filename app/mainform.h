@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ class QTextEdit;
 namespace korvane {
 
 class BarIndicator;
+class TFocalInputForm;
+class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 
@@ -156,6 +159,13 @@ class TMainform : public QWidget {
     void BitBtn44Click();
     void BitBtn45Click();
     void BitBtn46Click();
+    // Lens memories: the current state stored under a serial number, and brought back.
+    void WritePrevious(double FocalLenght, std::int32_t SerialNumber);
+    void RecallPrevious(double FocalLenght, std::int32_t SerialNumber);
+    // The keypads: focal length ("Set F"), focus distance, and the lens memory's serial number.
+    void SpeedButton50Click();
+    void BitBtn11Click();
+    void SpeedButton11Click();
     // The unit toggle "Meter" / "Feet".
     void SpeedButton32Click();
     // Service mode on or off (Shift+F1).
@@ -195,6 +205,9 @@ class TMainform : public QWidget {
     AfstandRecord* presetEntry(int nummer);
     // The unit toggle names the unit in force.
     void showUnit();
+    void buildKeypads();
+    // Moves the target to a focus distance typed on the keypad.
+    void moveToFocusDistance(double distance_m);
     void buildMeasureTools();
     void buildGraphTools();
     void buildCameraGain();
@@ -288,6 +301,10 @@ class TMainform : public QWidget {
     QGroupBox* RadioGroup1 = nullptr;
     QAction* Signagelookingfromcamera1 = nullptr;
     QAction* Signagelookingtowardscamera1 = nullptr;
+
+    // Created once after the window and reused.
+    std::unique_ptr<TFocalInputForm> FocalInputForm;
+    std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;
 
     WorkingFrame ZoomFrame;
     DisplayPicture display_picture_;

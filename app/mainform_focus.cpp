@@ -46,6 +46,11 @@ void TMainform::buildFocusMenu() {
     connect(makeButton(Panel17, "SpeedButton46", {57, 3}, QStringLiteral("Preset")),
             &QPushButton::clicked, this, [this] { SpeedButton46Click(); });
     BitBtn11 = makeButton(Panel17, "BitBtn11", {111, 3}, QStringLiteral("Dist."));
+    connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    connect(makeButton(Panel17, "SpeedButton50", {165, 3}, QStringLiteral("Set F")),
+            &QPushButton::clicked, this, [this] { SpeedButton50Click(); });
+    connect(makeButton(Panel17, "SpeedButton11", {554, 3}, QStringLiteral("Preset")),
+            &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
     SpeedButton41 = makeButton(Panel17, "SpeedButton41", {246, 3}, QStringLiteral("Meter"));
     connect(SpeedButton41, &QPushButton::clicked, this, [this] { SpeedButton32Click(); });
     Panel17->hide();

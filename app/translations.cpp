@@ -94,7 +94,11 @@ void Translator::apply(QWidget& window) const {
             setCaption(window, text);
         }
         for (QObject* control : window.findChildren<QObject*>(name)) {
-            setCaption(*control, text);
+            // The keypad dialogs are the window's children but keep their own fixed texts.
+            if (const auto* widget = qobject_cast<QWidget*>(control);
+                widget == nullptr || widget->window() == &window) {
+                setCaption(*control, text);
+            }
         }
     }
     for (const TranslationRow& row : ItemRows()) {

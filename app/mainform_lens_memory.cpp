@@ -1,0 +1,135 @@
+#include "app/mainform.h"
+
+#include "actuator/position_math.h"
+#include "app/keypad_forms.h"
+#include "storage/lens_memory_file.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+namespace korvane {
+
+void TMainform::buildKeypads() {
+    const auto show_error = [this](const std::string& message) {
+        devices_.dialogs.showMessage(MessageKind::Error, message);
+    };
+    FocalInputForm = std::make_unique<TFocalInputForm>(
+        state_,
+        FocalInputHooks{
+            .eind_afslag = [this](double distance_m) { return actuator_.EindAfslag(distance_m); },
+            .store_focal_length =
+                [this](double FocalLenght_mm) {
+                    state_.Meting.FocalLenght = FocalLenght_mm;
+                    CalcOffsetValue();
+                    DrawFocusAxis();
+                    WriteIniFile();
+                },
+            .move_to_distance = [this](double distance_m) { moveToFocusDistance(distance_m); },
+            .show_error = show_error,
+        },
+        this);
+    StoreRecallInputForm = std::make_unique<TStoreRecallInputForm>(
+        StoreRecallHooks{
+            .store =
+                [this](std::int32_t serial) { WritePrevious(state_.Meting.FocalLenght, serial); },
+            .recall =
+                [this](std::int32_t serial) {
+                    state_.FocusAtPreset = false;
+                    state_.FocusAtRecall = true;
+                    RecallPrevious(state_.Meting.FocalLenght, serial);
+                },
+            .show_error = show_error,
+        },
+        this);
+}
+
+void TMainform::moveToFocusDistance(double distance_m) {
+    state_.Meting.FocalDistance = distance_m * 1000;
+    state_.TargetLocation = CalcDistanceToTarget(state_, state_.Meting.FocalDistance);
+    CalcEncoderToFocusDraw(state_, state_.TargetLocation);
+    DrawFocusAxis();
+    actuator_.ActuatorGoto(10);
+}
+
+void TMainform::SpeedButton50Click() {
+    FocalInputForm->FormShow(FocalInputKind::FocalLength);
+    devices_.dialogs.runModal(*FocalInputForm);
+}
+
+void TMainform::BitBtn11Click() {
+    FocalInputForm->FormShow(FocalInputKind::FocusDistance);
+    devices_.dialogs.runModal(*FocalInputForm);
+    state_.SetupSettings.BFOEnabled = false;
+}
+
+void TMainform::SpeedButton11Click() {
+    StoreRecallInputForm->FormShow(state_.Meting.FocalLenght);
+    devices_.dialogs.runModal(*StoreRecallInputForm);
+}
+
+void TMainform::WritePrevious(double FocalLenght, std::int32_t SerialNumber) {
+    const Setup& s = state_.SetupSettings;
+    LensMemory memory;
+    memory.Date = LensMemoryDate(QDate::currentDate());
+    memory.SerialNumber = SerialNumber;
+    memory.TargetLocation = state_.TargetLocation;
+    memory.Gain = s.Gain;
+    memory.GraphGain = s.GraphGain;
+    memory.MeetZoomFactor = s.MeetZoomFactor;
+    memory.MeasureAreaX = state_.MeasureAreaX;
+    memory.MeasureAreaY = state_.MeasureAreaY;
+    memory.MSx = s.MSx;
+    memory.MSy = s.MSy;
+    memory.Squeeze = s.Squeeze;
+    WriteLensMemory(state_.Dir, FocalLenght, memory);
+}
+
+void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
+    // A damaged file throws here, before anything is taken over or moved.
+    const std::optional<LensMemory> memory = ReadLensMemory(state_.Dir, FocalLenght, SerialNumber);
+    if (!memory) {
+        devices_.dialogs.showMessage(MessageKind::Error,
+                                     "Serial-number & focal-lenght combination not found!");
+        state_.FocusAtPreset = false;
+        state_.FocusAtRecall = false;
+        DrawFocusAxis();
+        return;
+    }
+    Setup& s = state_.SetupSettings;
+    state_.TargetLocation = memory->TargetLocation;
+    s.Gain = memory->Gain;
+    s.GraphGain = memory->GraphGain;
+    s.MeetZoomFactor = memory->MeetZoomFactor;
+    state_.MeasureAreaX = memory->MeasureAreaX;
+    state_.MeasureAreaY = memory->MeasureAreaY;
+    s.MSx = memory->MSx;
+    s.MSy = memory->MSy;
+    s.Squeeze = memory->Squeeze;
+    switch (s.MSx) {
+    case 100:
+        BitBtn48Click();
+        break;
+    case 250:
+        BitBtn49Click();
+        break;
+    case 500:
+        BitBtn50Click();
+        break;
+    case 1000:
+        BitBtn51Click();
+        break;
+    default:
+        break;
+    }
+    if (!state_.IOWaarden.CollimatorLens) {
+        devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_38"));
+    }
+    Edit1->setText(QString::fromStdString(memory->Date));
+    state_.CurrentWaarde = -1;
+    CalcEncoderToFocusDraw(state_, state_.TargetLocation);
+    DrawFocusAxis();
+    actuator_.ActuatorGoto(10);
+    CalcOffsetValue();
+}
+
+} // namespace korvane
