@@ -419,26 +419,34 @@ TEST(SilentController, APieceLeftByTheLostLineIsNotJoinedToTheFirstNewReply) {
     EXPECT_EQ(state.PreviousLocation, 2710);
 }
 
-// A controller that comes back is homed again from the start, even right after an end-stop
-// reaction, and homing then takes the target back to where the operator had it.
-TEST(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuestion) {
+// A homed link with the collimator lens in, whose answer to the infinity question is set by
+// the test.
+class Rehoming : public ::testing::Test {
+  protected:
+    Rehoming() {
+        state.IOWaarden.ActuatorPresent = true;
+        state.IOWaarden.CollimatorLens = true;
+        state.PreviousLogic = 15;
+        port.open();
+        port.setReceiveHandler([this] { link.VaComm1RxChar(); });
+    }
+
     KorvaneState state;
-    state.IOWaarden.ActuatorPresent = true;
-    state.IOWaarden.CollimatorLens = true;
-    state.PreviousLogic = 15;
     FakeSerialPort port;
-    port.open();
     int questions = 0;
     int timer8 = 0;
-    ActuatorHooks hooks;
-    hooks.enable_timer8 = [&] { ++timer8; };
-    hooks.ask_go_to_infinity = [&] {
-        ++questions;
-        return true;
-    };
-    ActuatorLink link(state, port, hooks);
-    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+    ActuatorLink link{state, port,
+                      ActuatorHooks{.enable_timer8 = [this] { ++timer8; },
+                                    .ask_go_to_infinity =
+                                        [this] {
+                                            ++questions;
+                                            return false;
+                                        }}};
+};
 
+// A controller that comes back is homed again from the start, even right after an end-stop
+// reaction, and homing then takes the target back to where the operator had it.
+TEST_F(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuestion) {
     state.fase = 3;
     state.TargetLocation = 300000;
     for (int i = 0; i < 3; ++i) {
@@ -465,20 +473,7 @@ TEST(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuestion
     EXPECT_EQ(questions, 0);
 }
 
-TEST(Rehoming, FromTheFirstStartAsksAboutInfinityAsEver) {
-    KorvaneState state;
-    state.IOWaarden.ActuatorPresent = true;
-    state.IOWaarden.CollimatorLens = true;
-    state.PreviousLogic = 15;
-    FakeSerialPort port;
-    port.open();
-    int questions = 0;
-    ActuatorHooks hooks;
-    hooks.ask_go_to_infinity = [&] {
-        ++questions;
-        return false;
-    };
-    ActuatorLink link(state, port, hooks);
+TEST_F(Rehoming, FromTheFirstStartAsksAboutInfinityAsEver) {
     link.StartHoming();
     EXPECT_EQ(port.written, (std::vector<std::string>{Reset, FirstRun}));
     link.awaitReturn(); // lost during homing: there is no target of the operator's to return to

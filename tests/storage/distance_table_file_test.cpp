@@ -319,27 +319,6 @@ TEST_F(DistanceTable, EachWriteKeepsThePreviousFileAsTheBackup) {
     EXPECT_EQ(readFile("Korvane-loc.ini"), DistanceTableText(state_));
 }
 
-// Writes fail while this is alive: the process may write no file larger than `bytes`
-// (which holds for root too, unlike folder permissions).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previous_handler_)(int) = nullptr;
-};
-
 struct FailedWriteCase {
     const char* name;
     rlim_t limit_bytes;

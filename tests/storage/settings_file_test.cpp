@@ -143,33 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{20, "99999999999",
                                  ", line 20: '99999999999' is not a valid integer"}));
 
-// Writes fail while this is alive: the process may write no file larger than a few bytes
-// (which holds for root too, unlike folder permissions).
-class FileSizeLimit {
-  public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved_;
-        tiny.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previous_handler_)(int) = nullptr;
-};
-
 TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileAndReportsTheError) {
     writeFile("Korvane.ini", DefaultFile);
     ReadIniFile(state_);
     state_.SetupSettings.Gain = 55;
     {
-        const FileSizeLimit limit;
+        const FileSizeLimit limit(8);
         EXPECT_THROW(WriteIniFile(state_), StationFileError);
     }
     EXPECT_EQ(readFile("Korvane.ini"), DefaultFile);
