@@ -435,13 +435,18 @@ class Rehoming : public ::testing::Test {
     FakeSerialPort port;
     int questions = 0;
     int timer8 = 0;
-    ActuatorLink link{state, port,
-                      ActuatorHooks{.enable_timer8 = [this] { ++timer8; },
-                                    .ask_go_to_infinity =
-                                        [this] {
-                                            ++questions;
-                                            return false;
-                                        }}};
+    ActuatorLink link{state, port, hooks()};
+
+  private:
+    ActuatorHooks hooks() {
+        ActuatorHooks hooks;
+        hooks.enable_timer8 = [this] { ++timer8; };
+        hooks.ask_go_to_infinity = [this] {
+            ++questions;
+            return false;
+        };
+        return hooks;
+    }
 };
 
 // A controller that comes back is homed again from the start, even right after an end-stop

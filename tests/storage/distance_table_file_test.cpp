@@ -1,11 +1,10 @@
 #include "storage/distance_table_file.h"
 
 #include "storage/station_file_error.h"
+#include "tests/storage/file_size_limit.h"
 #include "tests/storage/station_folder.h"
 
-#include <csignal>
 #include <limits>
-#include <sys/resource.h>
 #include <vector>
 
 namespace korvane {

@@ -1,10 +1,9 @@
 #include "storage/settings_file.h"
 
 #include "storage/station_file_error.h"
+#include "tests/storage/file_size_limit.h"
 #include "tests/storage/station_folder.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace korvane {
 namespace {
