@@ -210,7 +210,8 @@ void TMainform::buildToolPanels() {
     connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
     SpeedButton7 = makeButton(Panel4, "SpeedButton7", {156, 3}, QStringLiteral("Camera"));
     makeButton(Panel4, "SpeedButton4", {201, 3}, QStringLiteral("Graph"));
-    makeButton(Panel4, "SpeedButton17", {246, 3}, QStringLiteral("Report"));
+    connect(makeButton(Panel4, "SpeedButton17", {246, 3}, QStringLiteral("Report")),
+            &QPushButton::clicked, this, [this] { SpeedButton17Click(); });
     makeButton(Panel4, "SpeedButton2", {291, 3}, QStringLiteral("Area"));
     makeButton(Panel4, "SpeedButton30", {336, 3}, QStringLiteral("Full"));
     SpeedButton12 = makeButton(Panel4, "SpeedButton12", {381, 3}, QStringLiteral("Zoom"));
@@ -233,8 +234,10 @@ void TMainform::buildToolPanels() {
     buildInformationScreen();
     buildCameraTools();
     buildMeasureTools();
+    buildCrossHairSwitch();
     buildGraphTools();
     connectVideoControls();
+    buildZoomTrackBar();
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -345,6 +348,7 @@ void TMainform::buildMenus() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { PopupMenu2->popup(mapToGlobal(position)); });
+    connectDeSqueezeMenu();
 }
 
 void TMainform::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include "common/korvane_state.h"
 #include "display/contrast_graph.h"
 #include "display/focus_scale.h"
+#include "video/desqueeze.h"
 #include "video/display_picture.h"
 #include "video/working_frame.h"
 
@@ -29,11 +30,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QTableWidget;
 class QPushButton;
 class QTextEdit;
+class QToolButton;
 
 namespace korvane {
 
+enum class ReportVersion;
 class BarIndicator;
 class TFocalInputForm;
 class TStoreRecallInputForm;
@@ -111,6 +115,19 @@ class TMainform : public QWidget {
     void SpeedButton18Click();
     void SpeedButton7Click();
     void SpeedButton9Click();
+    // Anamorphic de-squeeze, the cross hair.
+    void AnaDeSqueze(int factor, int TypeSqueeze);
+    void Off1Click();
+    void MenuItem1Click();
+    void N15Xdesqueeze1Click();
+    void N165Xdesqueeze1Click();
+    void N185Xdesqueeze1Click();
+    void N20Xdesqueeze1Click();
+    void RadioGroup1Click();
+    void PopupMenu3Change();
+    void Button6DropDownClick();
+    void CHSwitch();
+    void BitBtn52Click();
 
     // Information screen and languages.
     void SpeedButton19Click();
@@ -180,6 +197,17 @@ class TMainform : public QWidget {
     // "Shutdown": the desktop's taskbar back, the window closed (which stops everything).
     void SpeedButton23Click();
 
+    // Evaluation reports: the basic report, then the zoom-focus report when points exist.
+    void SpeedButton17Click();
+
+    // Zoom tracking: the tool bar, its points, and the table-and-graph view.
+    void SpeedButton12Click();
+    void BitBtn12Click();
+    void SpeedButton3Click();
+    void SpeedButton10Click();
+    void SpeedButton55Click();
+    void SpeedButton43Click();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // Reading the stored settings; the settings file plugs in here.
@@ -196,6 +224,13 @@ class TMainform : public QWidget {
     void buildMenus();
     void buildInformationScreen();
     void buildCameraTools();
+    void buildDeSqueezeControls();
+    // The menu is made after the camera tools.
+    void connectDeSqueezeMenu();
+    void buildCrossHairSwitch();
+    void chooseDeSqueeze(int code);
+    // Where the camera picture stands now.
+    PicturePlacement shownPicture() const;
     void buildFocusMenu();
     void buildPresetScreen();
     void chooseBank(int bank);
@@ -208,6 +243,13 @@ class TMainform : public QWidget {
     void buildKeypads();
     // Moves the target to a focus distance typed on the keypad.
     void moveToFocusDistance(double distance_m);
+    void buildZoomTrackBar();
+    // The point fields show one point, or nothing.
+    void showZoomTrackPoint(std::optional<int> index);
+    // Fills the table and has Timer6 draw the graph.
+    void refreshZoomTrackView();
+    // Puts the zoom-track graph into its paint box.
+    void showZoomTrackGraph();
     void buildMeasureTools();
     void buildGraphTools();
     void buildCameraGain();
@@ -235,6 +277,8 @@ class TMainform : public QWidget {
     std::optional<std::string> answeringPort(const std::vector<std::string>& names);
     void showInitializing();
     void FormClose();
+    // Asks where to save one report, writes it and offers to open it.
+    void makeReport(ReportVersion version);
     void linkLost();
     std::string messageText(const std::string& key) const;
 
@@ -292,6 +336,14 @@ class TMainform : public QWidget {
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu3 = nullptr;
     QMenu* PopupMenu4 = nullptr;
+    QWidget* Panel18 = nullptr;
+    QWidget* Panel19 = nullptr;
+    QWidget* Panel2 = nullptr;
+    PaintBox* PaintBox4 = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QLineEdit* Edit11 = nullptr;
     QWidget* Panel4 = nullptr;
     QWidget* Panel8 = nullptr;
     QWidget* Panel9 = nullptr;
@@ -299,6 +351,10 @@ class TMainform : public QWidget {
     QLabel* Label5 = nullptr;
     QPushButton* SpeedButton41 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
+    QToolButton* Button6 = nullptr;
+    QLabel* Label6 = nullptr;
+    QWidget* Panel26 = nullptr;
+    QPushButton* BitBtn52 = nullptr;
     QAction* Signagelookingfromcamera1 = nullptr;
     QAction* Signagelookingtowardscamera1 = nullptr;
 
@@ -314,6 +370,9 @@ class TMainform : public QWidget {
     bool settings_read_whole_ = false;
     // Homing runs again after the controller came back; start-up shows its progress meanwhile.
     bool rehoming_ = false;
+    // The de-squeeze last shown, shown again in the new words after a language switch.
+    int shown_squeeze_ = 0;
+    int shown_fit_ = 0;
 };
 
 } // namespace korvane

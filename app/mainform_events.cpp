@@ -3,6 +3,7 @@
 #include "app/paint_box.h"
 #include "display/icons.h"
 #include "platform/bar_indicator.h"
+#include "video/initialisation_end.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,15 +26,15 @@ void TMainform::Timer2Timer() {
 
 void TMainform::Timer4Timer() {
     progbar7->setValue(std::min(progbar7->value() + 1, ProgressSteps));
-    const IORecord& io = state_.IOWaarden;
     // After the controller came back, the progress stays until homing has run to its end.
     rehoming_ = rehoming_ && actuator_.homingInProgress();
-    const bool actuator_ready = !io.ActuatorPresent || (state_.EindsstandBereikt && !rehoming_);
-    const bool camera_ready = !io.CameraPresent || io.CameraActive;
-    if (actuator_ready && camera_ready) {
+    if (EndInit(state_.IOWaarden, state_.EindsstandBereikt && !rehoming_)) {
         timers_[4]->stop();
         progbar7->hide();
         Label4->hide();
+        if (state_.SetupSettings.Squeeze != 0) {
+            AnaDeSqueze(state_.SetupSettings.Squeeze, state_.SetupSettings.SqueezeFit);
+        }
     }
 }
 
@@ -42,6 +43,7 @@ void TMainform::Timer5Timer() {
 }
 
 void TMainform::Timer6Timer() {
+    showZoomTrackGraph();
     timers_[6]->stop();
 }
 

@@ -5,12 +5,9 @@
 #include "storage/settings_file.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace korvane {
 
@@ -48,15 +45,7 @@ void TMainform::buildInformationScreen() {
 void TMainform::buildCameraTools() {
     Panel14 = makePanel(this, "Panel14", {2, 492, 644, 48});
     buildCameraGain();
-    makeButton(Panel14, "Button6", {300, 3}, QStringLiteral("Off"), {70, ButtonSize});
-    RadioGroup1 = new QGroupBox(QStringLiteral("De-squeeze type"), Panel14);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(380, 0, 200, 46);
-    auto* layout = new QHBoxLayout(RadioGroup1);
-    layout->setContentsMargins(4, 0, 4, 0);
-    for (const char* item : {"Horizontal", "Vertical"}) {
-        layout->addWidget(new QRadioButton(QString::fromLatin1(item), RadioGroup1));
-    }
+    buildDeSqueezeControls();
     Panel14->hide();
 }
 
@@ -105,6 +94,9 @@ void TMainform::switchLanguage(Language language, const char* name) {
         state_.SetupSettings.Language = name;
         translator_.setLanguage(language, *this);
         showUnit();
+        // The captions of the table name no state; the states are named again.
+        AnaDeSqueze(shown_squeeze_, shown_fit_);
+        CHSwitch();
         WriteIniFile();
     });
 }

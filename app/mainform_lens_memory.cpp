@@ -105,6 +105,7 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     s.MSx = memory->MSx;
     s.MSy = memory->MSy;
     s.Squeeze = memory->Squeeze;
+    AnaDeSqueze(s.Squeeze, s.SqueezeFit);
     switch (s.MSx) {
     case 100:
         BitBtn48Click();

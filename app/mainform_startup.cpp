@@ -4,6 +4,7 @@
 #include "actuator/wire_format.h"
 #include "app/paint_box.h"
 #include "app/version.h"
+#include "display/zoom_track.h"
 #include "platform/bar_indicator.h"
 #include "storage/distance_table_file.h"
 #include "video/measurement.h"
@@ -74,6 +75,7 @@ void TMainform::showStartupStopped(const std::string& reason) {
 
 void TMainform::runStartupSteps() {
     state_.ZTgraph = false;
+    showZoomTrackPoint(std::nullopt);
     state_.FocusActive = false;
     state_.Shape = 0;
     state_.IOWaarden.MODLong = true;
@@ -106,9 +108,7 @@ void TMainform::runStartupSteps() {
         slot = 0;
     }
 
-    for (auto& point : state_.ZoomTrack) {
-        point = ZoomTrackRecord{};
-    }
+    ResetZoomTrack(state_);
     ResetPresetMemory(state_);
     state_.Dir = QDir::currentPath().toStdString();
     ReadLocFile(state_);
@@ -130,6 +130,7 @@ void TMainform::runStartupSteps() {
         state_.SetupSettings.SqueezeFit < directions.size()) {
         directions[state_.SetupSettings.SqueezeFit]->setChecked(true);
     }
+    CHSwitch();
     Label5->setText(QStringLiteral("BF ref: ") +
                     QString::number(state_.SetupSettings.FbRefference, 'f', 3));
     Label5->adjustSize();

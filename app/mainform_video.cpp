@@ -158,7 +158,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     if (!ZoomCapture(frame, state_.SetupSettings.MeetZoomFactor, state_.SetupSettings, ZoomFrame)) {
         return;
     }
-    Image1->setImage(display_picture_.render(ZoomFrame));
+    Image1->setImage(display_picture_.render(ZoomFrame, Image1->height()));
     const MeasureArea area =
         MeasureAreaOf(state_.SetupSettings, state_.MeasureAreaX, state_.MeasureAreaY,
                       ZoomFrame.width(), ZoomFrame.height());
@@ -223,18 +223,15 @@ void TMainform::DrawMeasureArea(int XLoc, int YLoc) {
                      Shape3->y());
         return;
     }
-    // The picture of a horizontal-fit de-squeeze starts lower; the area follows it.
-    int top = YLoc;
-    if (s.SqueezeFit == 0) {
-        const int offsets[] = {0, 80, 120, 80, 110, 95};
-        if (s.Squeeze >= 1 && s.Squeeze <= 5) {
-            top = YLoc + offsets[s.Squeeze];
-        }
-    }
+    // A horizontal-fit de-squeezed picture is lower and less high: the area is drawn over the
+    // rows it measures.
+    const PicturePlacement picture = shownPicture();
+    const int top = PanelYOfDisplayY(YLoc, picture);
     Shape1->setGeometry(XLoc, top, static_cast<int>(Round(s.MSx / sx)),
-                        static_cast<int>(Round(s.MSy / sy)));
+                        PictureYOfDisplayY(static_cast<int>(Round(s.MSy / sy)), picture));
     Shape1->show();
-    Shape2->move(Shape2->x(), top + static_cast<int>(Round(s.MSy / sy / 2)));
+    Shape2->move(Shape2->x(),
+                 top + PictureYOfDisplayY(static_cast<int>(Round(s.MSy / sy / 2)), picture));
     Shape3->move(XLoc + static_cast<int>(Round(s.MSx / sx / 2)), Shape3->y());
     Shape2->setVisible(s.CrossHair);
     Shape3->setVisible(s.CrossHair);
@@ -314,7 +311,8 @@ void TMainform::BitBtn51Click() {
 void TMainform::Image1MouseDown(int X, int Y) {
     runAction([this, X, Y] {
         state_.MeasureAreaX = state_.FullScreen ? static_cast<int>(Round(X / 1.5L)) : X;
-        state_.MeasureAreaY = state_.FullScreen ? static_cast<int>(Round(Y / 1.5L)) : Y;
+        state_.MeasureAreaY = state_.FullScreen ? static_cast<int>(Round(Y / 1.5L))
+                                                : DisplayYOfPictureY(Y, shownPicture());
         CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
         WriteIniFile();
     });
@@ -327,7 +325,8 @@ void TMainform::Shape1MouseDown(QWidget&, int X, int Y) {
             state_.MeasureAreaX +=
                 X - static_cast<int>(Round(s.MSx / static_cast<long double>(s.ScaleImageX) / 2));
             state_.MeasureAreaY +=
-                Y - static_cast<int>(Round(s.MSy / static_cast<long double>(s.ScaleImageY) / 2));
+                DisplayYOfPictureY(Y, shownPicture()) -
+                static_cast<int>(Round(s.MSy / static_cast<long double>(s.ScaleImageY) / 2));
         }
         CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
         WriteIniFile();

@@ -45,6 +45,10 @@ constexpr TranslationRow messages[] = {
     {"IDS_206", "Non-existing distance (to long)", "不存在距离（到长）", nullptr},
     {"IDS_207", "Are you sure to delete the measurement ?", "您确定要删除测量吗？", nullptr},
     {"IDS_208", "Go to infinity position?", "去无穷大位置？", nullptr},
+    {"ZoomTrackFull",
+     "The zoom track holds its 25 points. Step back to replace the last one, or delete all to "
+     "start a new track.",
+     nullptr, nullptr},
 };
 
 constexpr TranslationRow captions[] = {

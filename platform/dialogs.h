@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class QDialog;
@@ -8,11 +9,11 @@ namespace korvane {
 
 // The fixed kinds of message box the program asks or tells with.
 enum class MessageKind {
-    Error,           // error icon, OK
-    Warning,         // warning icon, OK and Cancel
-    ConfirmOk,       // confirmation, OK
-    ConfirmYesNo,    // confirmation, Yes and No
-    Information,     // information, OK
+    Error,        // error icon, OK
+    Warning,      // warning icon, OK and Cancel
+    ConfirmOk,    // confirmation, OK
+    ConfirmYesNo, // confirmation, Yes and No
+    Information,  // information, OK
 };
 
 enum class MessageAnswer { Ok, Cancel, Yes, No };
@@ -25,6 +26,12 @@ class Dialogs {
     virtual MessageAnswer showMessage(MessageKind kind, const std::string& text) = 0;
     // Shows a dialog modally; returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
+    // Asks where to save a file: `title`, the folder to start in, a filter such as
+    // "PDF (*.pdf)" and the proposed file name. The chosen path, or none when cancelled.
+    virtual std::optional<std::string> askSaveFileName(const std::string& title,
+                                                       const std::string& folder,
+                                                       const std::string& filter,
+                                                       const std::string& proposed_name) = 0;
 };
 
 } // namespace korvane

@@ -1,5 +1,8 @@
 #include "platform/qt_dialogs.h"
 
+#include <QDir>
+#include <QFileDialog>
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
@@ -63,6 +66,20 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) 
 
 int QtDialogs::runModal(QDialog& dialog) {
     return dialog.exec();
+}
+
+std::optional<std::string> QtDialogs::askSaveFileName(const std::string& title,
+                                                      const std::string& folder,
+                                                      const std::string& filter,
+                                                      const std::string& proposed_name) {
+    const QString start =
+        QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(proposed_name));
+    const QString chosen = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
+                                                        start, QString::fromStdString(filter));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.toStdString();
 }
 
 } // namespace korvane

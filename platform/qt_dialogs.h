@@ -13,6 +13,9 @@ class QtDialogs : public Dialogs {
     void setParent(QWidget* parent) { parent_ = parent; }
     MessageAnswer showMessage(MessageKind kind, const std::string& text) override;
     int runModal(QDialog& dialog) override;
+    std::optional<std::string> askSaveFileName(const std::string& title, const std::string& folder,
+                                               const std::string& filter,
+                                               const std::string& proposed_name) override;
 
   private:
     QWidget* parent_;

@@ -4,7 +4,7 @@ KORVANE_PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  python3 xvfb xdotool
+  python3 xvfb xdotool poppler-utils
 )
 
 # Installs whichever of the given packages are missing, with one apt-get update at most.

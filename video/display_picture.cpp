@@ -1,6 +1,6 @@
 #include "video/display_picture.h"
 
-#include "common/constants.h"
+#include <algorithm>
 
 namespace korvane {
 
@@ -9,9 +9,13 @@ DisplayPicture::DisplayPicture()
                 QImage(DisplayWidth, DisplayHeight, QImage::Format_RGB32)},
       source_x_(DisplayWidth) {}
 
-const QImage& DisplayPicture::render(const WorkingFrame& frame) {
+const QImage& DisplayPicture::render(const WorkingFrame& frame, int height_px) {
+    const int height = std::clamp(height_px, 1, DisplayHeight);
     QImage& picture = pictures_[next_];
     next_ = 1 - next_;
+    if (picture.height() != height) {
+        picture = QImage(DisplayWidth, height, QImage::Format_RGB32);
+    }
     if (frame.width() <= 0 || frame.height() <= 0) {
         picture.fill(Qt::black);
         return picture;
@@ -20,9 +24,9 @@ const QImage& DisplayPicture::render(const WorkingFrame& frame) {
         source_x_[static_cast<std::size_t>(x)] =
             3 * static_cast<int>(static_cast<long>(x) * frame.width() / DisplayWidth);
     }
-    for (int y = 0; y < DisplayHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         const std::uint8_t* source =
-            frame.row(static_cast<int>(static_cast<long>(y) * frame.height() / DisplayHeight));
+            frame.row(static_cast<int>(static_cast<long>(y) * frame.height() / height));
         auto* target = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < DisplayWidth; ++x) {
             const std::uint8_t* pixel = source + source_x_[static_cast<std::size_t>(x)];

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "common/constants.h"
 #include "video/working_frame.h"
 
 #include <QImage>
 
+#include <vector>
+
 namespace korvane {
 
-// The camera picture as shown: the working frame brought to 640 x 480 by nearest-pixel
-// sampling into one of two pictures used in turn. While the window still shows the previous
-// picture, the next is written into the other, so no frame allocates one.
+// The camera picture as shown: the working frame brought to 640 wide and, de-squeezed in
+// horizontal fit, less than 480 high, by nearest-pixel sampling into one of two pictures used
+// in turn. While the window still shows the previous picture, the next is written into the
+// other, so no frame allocates one; only a change of height makes each picture anew, once.
 class DisplayPicture {
   public:
     DisplayPicture();
-    // Renders the frame and returns the picture to show.
-    const QImage& render(const WorkingFrame& frame);
+    // Renders the frame `height_px` rows high (1..480) and returns the picture to show.
+    const QImage& render(const WorkingFrame& frame, int height_px = DisplayHeight);
 
   private:
     QImage pictures_[2];

@@ -2,6 +2,7 @@
 
 #include "common/constants.h"
 #include "common/numeric.h"
+#include "video/desqueeze.h"
 
 #include <cstring>
 
@@ -17,7 +18,7 @@ CropMargins CropMarginsOf(int Zoom, const Setup& SetupSettings) {
     const int step = Zoom >= LowestZoom && Zoom <= HighestZoom ? Zoom : LowestZoom;
     CropMargins margins{static_cast<int>(Round((step - 1) * 80.0L)),
                         static_cast<int>(Round((step - 1) * 60.0L))};
-    if (SetupSettings.Squeeze != 0 && SetupSettings.SqueezeFit == 1) {
+    if (CutsCentralColumns(SetupSettings.Squeeze, SetupSettings.SqueezeFit)) {
         margins.ZoomX = VerticalFitMargin;
     }
     return margins;

@@ -7,7 +7,8 @@
 namespace korvane {
 
 // The crop margins of a zoom step: 80 and 60 pixels a step from each side, or 400 wide
-// (vertical-fit de-squeeze) at every step. A step outside 1..6 counts as step 1.
+// (vertical-fit de-squeeze, see CutsCentralColumns) at every step. A step outside 1..6 counts
+// as step 1.
 struct CropMargins {
     int ZoomX;
     int ZoomY;

@@ -16,12 +16,30 @@ MessageAnswer ScriptedDialogs::showMessage(MessageKind kind, const std::string& 
 
 int ScriptedDialogs::runModal(QDialog& dialog) {
     modal_dialogs.push_back(dialog.objectName().toStdString());
+    if (while_modal) {
+        dialog.setResult(QDialog::Rejected);
+        while_modal(dialog);
+        return dialog.result();
+    }
     if (modal_results.empty()) {
         return QDialog::Rejected;
     }
     const int result = modal_results.front();
     modal_results.pop_front();
     return result;
+}
+
+std::optional<std::string> ScriptedDialogs::askSaveFileName(const std::string& title,
+                                                            const std::string& folder,
+                                                            const std::string& filter,
+                                                            const std::string& proposed_name) {
+    save_questions.push_back({title, folder, filter, proposed_name});
+    if (save_answers.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = save_answers.front();
+    save_answers.pop_front();
+    return answer;
 }
 
 } // namespace korvane

@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,23 @@ class ScriptedDialogs : public Dialogs {
     std::vector<Shown> shown;
     std::deque<int> modal_results;
     std::vector<std::string> modal_dialogs; // object names, in the order shown
+    // Runs while a modal dialog "is shown": a test types on its keys here.
+    std::function<void(QDialog&)> while_modal;
+    struct SaveQuestion {
+        std::string title;
+        std::string folder;
+        std::string filter;
+        std::string proposed_name;
+    };
+    std::vector<SaveQuestion> save_questions;
+    // The paths chosen in turn; none answers as Cancel.
+    std::deque<std::optional<std::string>> save_answers;
 
     MessageAnswer showMessage(MessageKind kind, const std::string& text) override;
     int runModal(QDialog& dialog) override;
+    std::optional<std::string> askSaveFileName(const std::string& title, const std::string& folder,
+                                               const std::string& filter,
+                                               const std::string& proposed_name) override;
 };
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/paint_box.h"
 #include "platform/doubles/fake_capture_device.h"
 #include "platform/doubles/fake_serial_port.h"
 #include "platform/doubles/fake_shell.h"
@@ -7,12 +8,15 @@
 #include "sim/simulated_camera.h"
 #include "tests/app/test_station.h"
 
+#include <QAction>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <vector>
 
 namespace {
@@ -89,6 +93,49 @@ TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFrame) {
     }
     EXPECT_EQ(frame_sized_allocations - after_first_frames, 0);
     EXPECT_GT(form.framesReceived(), 7);
+}
+
+TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFramesOfADeSqueezeMode) {
+    TestStation station;
+    FakeSerialPort serial;
+    FakeCaptureDevice capture;
+    capture.names = {"UI-1"};
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form(Devices{serial, capture, dialogs, shell});
+    form.FormCreate();
+    form.Timer1Timer();
+    SimulatedCamera camera([] { return 237710; });
+    camera.setFrameHandler([&](const FrameView& frame) {
+        counting = true;
+        form.VideoCapture1VideoFrame(frame);
+        counting = false;
+    });
+    camera.deliverFrame();
+    const auto* Image1 = form.findChild<PaintBox*>(QStringLiteral("Image1"));
+    for (const auto& [item, fit] : {std::pair{"N20Xdesqueeze1", 0}, std::pair{"MenuItem1", 0},
+                                    std::pair{"N185Xdesqueeze1", 1}}) {
+        form.state().SetupSettings.SqueezeFit = fit;
+        form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        // The pictures are the image library's own memory, out of the counter's sight: after
+        // the first two frames of a mode, every frame is shown in one of those two pictures
+        // (an image's serial number, the upper half of its cache key, is new with every image).
+        const auto serial = [Image1] { return Image1->image().cacheKey() >> 32; };
+        std::set<qint64> pictures;
+        for (int first = 0; first < 2; ++first) {
+            camera.deliverFrame();
+            pictures.insert(serial());
+        }
+        ASSERT_EQ(pictures.size(), 2u) << item;
+        EXPECT_EQ(Image1->image().height(), Image1->height()) << item;
+        const int after_first_frames = frame_sized_allocations;
+        for (const int zoom : {6, 1, 3}) {
+            form.state().SetupSettings.MeetZoomFactor = zoom;
+            camera.deliverFrame();
+            EXPECT_TRUE(pictures.contains(serial())) << item << " " << zoom;
+        }
+        EXPECT_EQ(frame_sized_allocations - after_first_frames, 0) << item;
+    }
 }
 
 } // namespace

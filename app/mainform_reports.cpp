@@ -1,0 +1,92 @@
+#include "app/mainform.h"
+
+#include "app/paint_box.h"
+#include "app/version.h"
+#include "display/zoom_track_graph.h"
+#include "reports/report_builder.h"
+#include "reports/report_names.h"
+#include "reports/report_values.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTextEdit>
+
+#include <stdexcept>
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* SaveReportTitle = "Save evaluation report";
+constexpr const char* PdfFilter = "PDF (*.pdf)";
+
+struct ReportRun {
+    const char* name_prefix;
+    const char* view_question_key;
+};
+
+ReportRun runOf(ReportVersion version) {
+    return version == ReportVersion::Basic ? ReportRun{"BasicReport", "IDS_203"}
+                                           : ReportRun{"ZFCReport", "IDS_204"};
+}
+
+} // namespace
+
+void TMainform::SpeedButton17Click() {
+    runAction([this] { makeReport(ReportVersion::Basic); });
+    if (state_.ZTNummer >= 1) {
+        runAction([this] { makeReport(ReportVersion::ZoomFocus); });
+    }
+}
+
+void TMainform::makeReport(ReportVersion version) {
+    const ReportRun run = runOf(version);
+    const QString folder =
+        QDir(QString::fromStdString(state_.Dir)).filePath(QStringLiteral("report"));
+    if (!QDir().mkpath(folder)) {
+        throw std::runtime_error(folder.toStdString() + ": the report folder cannot be made");
+    }
+    const QLocale locale = QLocale::system();
+    const std::optional<std::string> chosen = devices_.dialogs.askSaveFileName(
+        SaveReportTitle, folder.toStdString(), PdfFilter,
+        ProposedReportName(run.name_prefix, QDateTime::currentDateTime(), locale));
+    if (!chosen) {
+        return;
+    }
+    const std::string path = PdfFileName(*chosen);
+    state_.Meting.ReportName = path;
+
+    ProgramPictures pictures;
+    if (version == ReportVersion::Basic) {
+        // The camera picture as shown, de-squeeze included; the drawings made afresh from the
+        // data, the focus scale on a copy because drawing it updates shown values.
+        pictures["Picture1"] = Image1->image().copy();
+        pictures["Picture7"] = DrawContrastGraph(state_, state_.SetupSettings.BarGraph,
+                                                 contrastGraphWords(), PaintBox1->size());
+        KorvaneState drawn = state_;
+        pictures["FocusScale"] = korvane::DrawFocusAxis(drawn, focusScaleWords()).image;
+        pictures["MainFocusAxis"] =
+            korvane::DrawMainFocusAxis(state_, state_.Meting.FocusPosRuw, focusScaleWords());
+    } else {
+        pictures["Picture8"] = ZoomTrackDraw(state_);
+    }
+    const ReportContext context{
+        .state = state_,
+        .version = version,
+        .bf_offset_shown = RichEdit1->toPlainText().toStdString(),
+        .focal_length_shown = Edit6->text().toStdString(),
+        .program_version = VersionText,
+        .prepared = QDateTime::currentDateTime(),
+        .locale = locale,
+    };
+    MakeReport(context, state_.Dir, pictures, path);
+
+    if (devices_.dialogs.showMessage(MessageKind::ConfirmYesNo,
+                                     messageText(run.view_question_key)) == MessageAnswer::Yes) {
+        devices_.shell.openWithDefaultProgram(path);
+    }
+}
+
+} // namespace korvane

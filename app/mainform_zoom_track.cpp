@@ -1,0 +1,184 @@
+#include "app/mainform.h"
+
+#include "app/control_factory.h"
+#include "app/keypad_forms.h"
+#include "app/paint_box.h"
+#include "display/zoom_track.h"
+#include "display/zoom_track_graph.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <tuple>
+
+namespace korvane {
+
+namespace {
+
+const QColor FixedCellColour(0xF0, 0xF0, 0xF0); // button face, as the header cells look
+constexpr int GridRowHeight_px = 20;
+constexpr int GridDefaultColumnWidth_px = 88;
+constexpr int GridRows = 3;
+
+} // namespace
+
+void TMainform::buildZoomTrackBar() {
+    Panel2 = findChild<QWidget*>(QStringLiteral("Panel2"));
+    Panel19 = findChild<QWidget*>(QStringLiteral("Panel19"));
+    PaintBox4 = Panel19->findChild<PaintBox*>(QStringLiteral("PaintBox4"));
+    StringGrid1 = Panel19->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+
+    Panel18 = makePanel(this, "Panel18", {2, 492, 644, 47});
+    const std::tuple<const char*, QPoint, const char*, void (TMainform::*)()> buttons[] = {
+        {"BitBtn12", {3, 3}, "Back", &TMainform::BitBtn12Click},
+        {"SpeedButton3", {57, 3}, "Add", &TMainform::SpeedButton3Click},
+        {"SpeedButton10", {233, 3}, "Step\nback", &TMainform::SpeedButton10Click},
+        {"SpeedButton55", {278, 3}, "Delete", &TMainform::SpeedButton55Click},
+        {"BitBtn47", {323, 3}, "∞", &TMainform::BitBtn13Click},
+        {"SpeedButton1", {368, 3}, "Gain", &TMainform::SpeedButton13Click},
+        {"SpeedButton43", {413, 3}, "Table", &TMainform::SpeedButton43Click},
+    };
+    for (const auto& [name, at, caption, handler] : buttons) {
+        connect(makeButton(Panel18, name, at, QString::fromUtf8(caption)), &QPushButton::clicked,
+                this, handler);
+    }
+    Edit8 = makeEdit(Panel18, "Edit8", {100, 13, 24, 21});
+    Edit9 = makeEdit(Panel18, "Edit9", {126, 13, 60, 21});
+    Edit11 = makeEdit(Panel18, "Edit11", {188, 13, 42, 21});
+    Panel18->hide();
+    connect(SpeedButton12, &QPushButton::clicked, this, [this] { SpeedButton12Click(); });
+
+    StringGrid1->setRowCount(GridRows);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(GridDefaultColumnWidth_px);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(GridRowHeight_px);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    // The graph's paint box moves the target as the fine focus scale does.
+    PaintBox4->setMouseDownHandler(
+        [this](Qt::MouseButton, QPoint at) { PaintBox2MouseDown(at.x()); });
+    PaintBox4->setMouseMoveHandler(
+        [this](Qt::MouseButton, QPoint at) { PaintBox2MouseMove(at.x()); });
+    PaintBox4->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox2MouseUp(); });
+}
+
+void TMainform::SpeedButton12Click() {
+    // Without the actuator there is no focus to track; the button's error glyph says so.
+    if (state_.ErrorArray[ActuatorErrorSlot] != 0) {
+        return;
+    }
+    showScreen(Panel4, Panel18);
+}
+
+void TMainform::BitBtn12Click() {
+    Panel18->hide();
+    Panel19->hide();
+    Panel4->show();
+    Panel2->show();
+    // The view is closed, so the next press of the view button opens it again.
+    state_.ZTgraph = false;
+}
+
+void TMainform::SpeedButton3Click() {
+    const auto refuse = [this] {
+        devices_.dialogs.showMessage(MessageKind::Information, messageText("ZoomTrackFull"));
+    };
+    // Refused before the keypad opens, so no focal length is typed for nothing.
+    if (ZoomTrackFull(state_)) {
+        refuse();
+        return;
+    }
+    FocalInputForm->FormShow(FocalInputKind::FocalLength);
+    devices_.dialogs.runModal(*FocalInputForm);
+    const std::optional<int> added = AddZoomTrackPoint(state_);
+    if (!added) {
+        refuse();
+        return;
+    }
+    showZoomTrackPoint(added);
+    refreshZoomTrackView();
+}
+
+void TMainform::SpeedButton10Click() {
+    showZoomTrackPoint(StepBackZoomTrack(state_));
+    refreshZoomTrackView();
+}
+
+void TMainform::SpeedButton55Click() {
+    if (devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_207")) !=
+        MessageAnswer::Ok) {
+        return;
+    }
+    DeleteZoomTrack(state_);
+    showZoomTrackPoint(std::nullopt);
+    // Nothing is left to show: the focus scale comes back in place of the view.
+    if (state_.ZTgraph) {
+        SpeedButton43Click();
+    }
+}
+
+void TMainform::SpeedButton43Click() {
+    if (state_.ZTgraph) {
+        state_.ZTgraph = false;
+        Panel19->hide();
+        Panel2->show();
+        timers_[6]->start();
+        return;
+    }
+    if (state_.ZTNummer <= 0) {
+        return;
+    }
+    state_.ZTgraph = true;
+    Panel2->hide();
+    Panel19->show();
+    refreshZoomTrackView();
+}
+
+void TMainform::refreshZoomTrackView() {
+    if (!state_.ZTgraph) {
+        return;
+    }
+    const int points = std::min(state_.ZTNummer, ZoomTrackPoints);
+    StringGrid1->setColumnCount(points + 1);
+    const int KolomBreedte = ZoomTrackColumnWidth(StringGrid1->width(), points);
+    StringGrid1->setColumnWidth(0, GridDefaultColumnWidth_px);
+    for (int column = 0; column <= points; ++column) {
+        if (column > 0) {
+            StringGrid1->setColumnWidth(column, KolomBreedte);
+        }
+        for (int row = 0; row < GridRows; ++row) {
+            auto* cell = new QTableWidgetItem(ZoomTrackCell(state_, row, column));
+            cell->setFlags(Qt::ItemIsEnabled);
+            if (row == 0 || column == 0) {
+                cell->setBackground(FixedCellColour);
+            }
+            StringGrid1->setItem(row, column, cell);
+        }
+    }
+    timers_[6]->start();
+}
+
+void TMainform::showZoomTrackPoint(std::optional<int> index) {
+    if (!index) {
+        Edit8->clear();
+        Edit9->clear();
+        Edit11->clear();
+        return;
+    }
+    const ZoomTrackPointTexts texts = ZoomTrackFields(state_, *index);
+    Edit8->setText(texts.number);
+    Edit9->setText(texts.focal_length);
+    Edit11->setText(texts.deviation);
+}
+
+void TMainform::showZoomTrackGraph() {
+    PaintBox4->setImage(ZoomTrackDraw(state_));
+}
+
+} // namespace korvane

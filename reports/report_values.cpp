@@ -1,0 +1,201 @@
+#include "reports/report_values.h"
+
+#include "actuator/position_math.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+namespace korvane {
+
+namespace {
+
+std::string lines(std::initializer_list<std::string> items) {
+    std::string text;
+    for (const std::string& item : items) {
+        text += item;
+        text += ReportLineEnd;
+    }
+    return text;
+}
+
+std::string line(const std::string& item) {
+    return lines({item});
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+std::string fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals).toStdString();
+}
+
+bool atInfinity(const KorvaneState& state) {
+    return state.FocusAtPreset && state.CurrentWaarde == -1;
+}
+
+// The current preset's distance text; empty when no row of the table is current, as after a
+// lens-memory recall, so nothing outside the table is read.
+std::string presetDistanceText(const KorvaneState& state) {
+    return trimmed(CurrentPresetEntry(state, state.CurrentWaarde).Afstand);
+}
+
+std::string desqueezeValue(int Squeeze) {
+    static constexpr const char* names[] = {"Off", "1.3X", "2.0X"};
+    if (Squeeze >= 0 && Squeeze < static_cast<int>(std::size(names))) {
+        return lines({names[Squeeze], std::to_string(Squeeze)});
+    }
+    return line(std::to_string(Squeeze));
+}
+
+std::string positionValue(const KorvaneState& state) {
+    const std::string distance =
+        fixed(CalcTargetToDistance(state, state.TargetLocation), 3) + " mm";
+    if (!state.FocusAtPreset && state.IOWaarden.CollimatorLens) {
+        return lines({PositionEstimation(state, state.TargetLocation), distance});
+    }
+    return line(distance);
+}
+
+std::string focusDistanceValue(const KorvaneState& state) {
+    std::string text;
+    if (!state.FocusAtPreset && state.IOWaarden.CollimatorLens) {
+        text += line(PositionEstimation(state, state.TargetLocation));
+    }
+    if (atInfinity(state)) {
+        text += line("∞");
+    }
+    if (!state.FocusAtPreset && !state.IOWaarden.CollimatorLens &&
+        !presetDistanceText(state).empty()) {
+        text += line(presetDistanceText(state));
+    }
+    return text;
+}
+
+std::string atDistanceValue(const KorvaneState& state) {
+    if (atInfinity(state)) {
+        return line("@ ∞");
+    }
+    const std::string preset = presetDistanceText(state);
+    return preset.empty() ? std::string() : line("@ " + preset);
+}
+
+// Points 0 to ZTNummer - 1, never more than the table holds.
+int zoomPoints(const KorvaneState& state) {
+    return std::clamp(state.ZTNummer, 0, static_cast<int>(ZoomTrackArray::count));
+}
+
+template <typename Format> std::string zoomColumn(const KorvaneState& state, Format format) {
+    std::string text;
+    for (int i = 0; i < zoomPoints(state); ++i) {
+        text += line(format(i, state.ZoomTrack[i]));
+    }
+    return text;
+}
+
+std::string infinityReference(const KorvaneState& state) {
+    const int counts = state.SetupSettings.BFAfstand;
+    return line(std::to_string(counts) + " counts, target at " +
+                fixed(CalcTargetToDistance(state, counts), 3) + " mm");
+}
+
+} // namespace
+
+std::optional<std::string> frxReport1GetValue(const ReportContext& context,
+                                              std::string_view VarName) {
+    const KorvaneState& state = context.state;
+    const Setup& settings = state.SetupSettings;
+    if (sameName(VarName, "CameraG")) {
+        return line(std::to_string(settings.Gain));
+    }
+    if (sameName(VarName, "filenaam")) {
+        return line(state.Meting.ReportName);
+    }
+    if (sameName(VarName, "zoom")) {
+        return line(std::to_string(settings.MeetZoomFactor));
+    }
+    if (sameName(VarName, "DFactor")) {
+        return desqueezeValue(settings.Squeeze);
+    }
+    if (sameName(VarName, "Macro")) {
+        return line(settings.Macro ? "On" : "Off");
+    }
+    if (sameName(VarName, "Size")) {
+        return line(std::to_string(settings.MSx) + " x " + std::to_string(settings.MSy));
+    }
+    if (context.version != ReportVersion::Basic) {
+        return std::nullopt;
+    }
+    if (sameName(VarName, "GraphG")) {
+        return line(std::to_string(settings.GraphGain));
+    }
+    if (sameName(VarName, "BFO")) {
+        return line(context.bf_offset_shown);
+    }
+    if (sameName(VarName, "FocalLenght")) {
+        return line(context.focal_length_shown);
+    }
+    if (sameName(VarName, "position")) {
+        return positionValue(state);
+    }
+    if (sameName(VarName, "FocusDistance")) {
+        return focusDistanceValue(state);
+    }
+    if (sameName(VarName, "AtDistance")) {
+        return atDistanceValue(state);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReportValue(const ReportContext& context, std::string_view name) {
+    if (std::optional<std::string> value = frxReport1GetValue(context, name)) {
+        return value;
+    }
+    const KorvaneState& state = context.state;
+    if (sameName(name, "Date")) {
+        return line(
+            context.locale.toString(context.prepared.date(), QLocale::ShortFormat).toStdString());
+    }
+    if (sameName(name, "Time")) {
+        return line(context.prepared.time().toString(QStringLiteral("HH:mm:ss")).toStdString());
+    }
+    if (sameName(name, "Version")) {
+        return line(context.program_version);
+    }
+    if (sameName(name, "InfinityReference")) {
+        return infinityReference(state);
+    }
+    if (sameName(name, "Unit")) {
+        return line(state.SetupSettings.MeterFeet == u'M' ? "Metre" : "Feet and inches");
+    }
+    if (sameName(name, "Copyright")) {
+        return line("Made with Korvane, " + context.program_version +
+                    ". Values as measured on this bench at the time shown.");
+    }
+    if (sameName(name, "ZTPoint")) {
+        return zoomColumn(state, [](int i, const ZoomTrackRecord&) { return std::to_string(i); });
+    }
+    if (sameName(name, "ZTFocal")) {
+        return zoomColumn(state, [](int, const ZoomTrackRecord& point) {
+            return fixed(point.FocalLenght, 1) + " mm";
+        });
+    }
+    if (sameName(name, "ZTDeviation")) {
+        return zoomColumn(state, [](int, const ZoomTrackRecord& point) {
+            return fixed(point.BFAfwijking, 3) + " mm";
+        });
+    }
+    return std::nullopt;
+}
+
+} // namespace korvane

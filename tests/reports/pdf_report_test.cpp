@@ -1,0 +1,300 @@
+#include "reports/pdf_report_writer.h"
+
+#include "reports/report_builder.h"
+#include "tests/reports/pdf_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace korvane {
+namespace {
+
+constexpr double Margin = ReportMarginMm;
+
+// A station folder of its own holding the shipped templates, logo and example pictures.
+class ReportStation {
+  public:
+    ReportStation() {
+        const QDir shipped(QStringLiteral(KORVANE_STATION_DIR));
+        for (const QString& name :
+             shipped.entryList({QStringLiteral("BasicReport1*"), QStringLiteral("ZoomReport1*"),
+                                QStringLiteral("logo.jpg")})) {
+            QFile::copy(shipped.filePath(name), folder_.filePath(name));
+        }
+        state.SetupSettings.MeterFeet = u'M';
+        state.SetupSettings.Gain = 12;
+        state.SetupSettings.GraphGain = 7;
+        state.SetupSettings.MeetZoomFactor = 3;
+        state.SetupSettings.BFAfstand = 300000;
+        state.Afstandtabel[2][0][0] = {" 1.00 ", 239785, 1};
+        state.Afstandtabel[2][0][1] = {" 3'4\" ", 250539, 0};
+        state.CurrentWaarde = 2;
+        state.FocusAtPreset = true;
+        QImage camera(640, 480, QImage::Format_RGB32);
+        camera.fill(Qt::gray);
+        pictures["Picture1"] = camera;
+        pictures["Picture7"] = QImage(368, 536, QImage::Format_RGB32);
+        pictures["Picture7"].fill(Qt::black);
+        pictures["FocusScale"] = QImage(920, 130, QImage::Format_RGB32);
+        pictures["FocusScale"].fill(Qt::yellow);
+        pictures["MainFocusAxis"] = QImage(920, 75, QImage::Format_RGB32);
+        pictures["MainFocusAxis"].fill(Qt::white);
+    }
+
+    std::string dir() const { return folder_.path().toStdString(); }
+    std::string path(const char* name) const {
+        return folder_.filePath(QLatin1String(name)).toStdString();
+    }
+    void remove(const char* name) const { QFile::remove(QString::fromStdString(path(name))); }
+    void write(const char* name, const QByteArray& text) const {
+        QFile file(QString::fromStdString(path(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    }
+
+    // Makes the report into report.pdf and returns its path.
+    std::string make(ReportVersion version = ReportVersion::Basic) {
+        const std::string pdf = path("report.pdf");
+        state.Meting.ReportName = pdf;
+        const ReportContext context{.state = state,
+                                    .version = version,
+                                    .bf_offset_shown = "0.016 mm",
+                                    .focal_length_shown = "75.0 mm",
+                                    .program_version = "V 1.0.6 test",
+                                    .prepared = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)),
+                                    .locale = QLocale(QLocale::English, QLocale::UnitedKingdom)};
+        MakeReport(context, dir(), pictures, pdf);
+        return pdf;
+    }
+
+    KorvaneState state;
+    ProgramPictures pictures;
+
+  private:
+    QTemporaryDir folder_;
+};
+
+int imageCount(const std::string& pdf) {
+    const QString list = popplerOutput(QStringLiteral("pdfimages"),
+                                       {QStringLiteral("-list"), QString::fromStdString(pdf)});
+    return static_cast<int>(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+}
+
+struct Placed {
+    const char* word;
+    int page;
+    double left_mm; // from the sheet's edge
+    double top_mm;
+};
+
+TEST(BasicReport, PutsTheLayoutsTextsAndValuesWhereTheTemplateSays) {
+    ReportStation station;
+    const std::vector<PdfWord> words = pdfWords(station.make());
+    ASSERT_FALSE(words.empty()) << "pdftotext (poppler-utils) could not read the report";
+    const Placed expected[] = {
+        {"Inventory#", 1, Margin + 99, Margin + 30},
+        {"Engineer", 1, Margin + 6, Margin + 45},
+        {"Abberations", 1, Margin + 4, Margin + 206.5},
+        {"Notes", 1, Margin + 4, Margin + 241},
+        {"12", 1, Margin + 31, Margin + 134},
+        {"7", 1, Margin + 31, Margin + 139},
+        {"Coma", 1, Margin + 151 + 11 - 9, Margin + 235},
+        {"Program", 2, Margin + 6, Margin + 16},
+    };
+    for (const Placed& place : expected) {
+        const auto found = std::find_if(words.begin(), words.end(), [&](const PdfWord& word) {
+            return word.text == QLatin1String(place.word) && word.page == place.page &&
+                   std::abs(word.top_mm - place.top_mm) < 1.5;
+        });
+        ASSERT_NE(found, words.end()) << place.word << " on page " << place.page;
+        if (std::string_view(place.word) == "Coma") {
+            EXPECT_NEAR((found->left_mm + found->right_mm) / 2, Margin + 151 + 11, 1.0)
+                << "captions are centred under their pictures";
+        } else {
+            EXPECT_NEAR(found->left_mm, place.left_mm, 1.0) << place.word;
+        }
+    }
+    const auto title = std::find_if(words.begin(), words.end(), [](const PdfWord& word) {
+        return word.text == QLatin1String("Evaluation-report");
+    });
+    ASSERT_NE(title, words.end());
+    EXPECT_NEAR((title->left_mm + title->right_mm) / 2, ReportPageWidthMm / 2, 1.0);
+}
+
+struct LayoutCase {
+    const char* name;
+    std::function<void(KorvaneState&)> arrange;
+    std::vector<const char*> lines; // patterns, each matching one line of the laid-out text
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BasicReportValues : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(BasicReportValues, StandOnTheirLabelsLines) {
+    ReportStation station;
+    GetParam().arrange(station.state);
+    const QString text = pdfLayoutText(station.make());
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* pattern : GetParam().lines) {
+        EXPECT_EQ(matchingLines(text, QString::fromUtf8(pattern)), 1) << pattern << "\n"
+                                                                      << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BasicReportValues,
+    ::testing::Values(
+        LayoutCase{"Desqueeze13",
+                   [](KorvaneState& s) { s.SetupSettings.Squeeze = 1; },
+                   {R"(De-squeeze\s+:\s+1\.3X, 1\s*$)"}},
+        LayoutCase{"Desqueeze185",
+                   [](KorvaneState& s) { s.SetupSettings.Squeeze = 4; },
+                   {R"(De-squeeze\s+:\s+4\s*$)"}},
+        LayoutCase{"Size",
+                   [](KorvaneState& s) {
+                       s.SetupSettings.MSx = 250;
+                       s.SetupSettings.MSy = 100;
+                   },
+                   {R"(Size\s+:\s+250 x 100\s*$)"}},
+        LayoutCase{"AtInfinity",
+                   [](KorvaneState& s) { s.CurrentWaarde = -1; },
+                   // pdftotext reads the blank before the wide infinity glyph as no gap.
+                   {R"(BF offset\s+:\s+0\.016 mm\s+@ ?∞\s*$)", R"(Focus dist\.\s+:\s+∞\s*$)"}},
+        LayoutCase{"Feet",
+                   [](KorvaneState& s) {
+                       s.SetupSettings.MeterFeet = u'F';
+                       s.FocusAtPreset = false;
+                   },
+                   {R"(BF offset\s+:\s+0\.016 mm\s+@ 3'4"\s*$)", R"(Focus dist\.\s+:\s+3'4"\s*$)",
+                    R"(Unit\s+:\s+Feet and inches\s*$)"}},
+        LayoutCase{"Header",
+                   [](KorvaneState&) {},
+                   {R"(Date & time\s+:\s+07/03/2024 / 14:05:09\s+Inventory#\s+:)",
+                    R"(Camera gain\s+:\s+12\s*$)", R"(Focal Lenght\s+:\s+75\.0 mm\s*$)",
+                    R"(Infinity reference\s+:\s+300000 counts)"}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+struct LeftOutCase {
+    const char* name;
+    std::function<void(ReportStation&)> arrange;
+    const char* notice; // pattern of the line at the foot of the page
+    int images_lost;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeftOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOut, LeavesItsBoxEmptyAndSaysSoAtTheFoot) {
+    ReportStation complete;
+    const std::string whole = complete.make();
+    const int all_images = imageCount(whole);
+    ASSERT_GE(all_images, 7) << "logo, camera, graph, four examples";
+    ASSERT_EQ(matchingLines(pdfLayoutText(whole), QStringLiteral("Built-in|No logo|left empty")),
+              0);
+
+    ReportStation station;
+    GetParam().arrange(station);
+    const std::string pdf = station.make();
+    const QString text = pdfLayoutText(pdf);
+    EXPECT_GE(matchingLines(text, QString::fromUtf8(GetParam().notice)), 1) << text.toStdString();
+    EXPECT_EQ(matchingLines(text, QStringLiteral(R"(Camera gain\s+:\s+12)")), 1);
+    EXPECT_EQ(imageCount(pdf), all_images - GetParam().images_lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftOut,
+    ::testing::Values(
+        LeftOutCase{"Logo", [](ReportStation& s) { s.remove("logo.jpg"); },
+                    R"(No logo: logo\.jpg is not in the station folder\.)", 1},
+        LeftOutCase{"ExamplePicture", [](ReportStation& s) { s.remove("BasicReport1-coma.png"); },
+                    R"(Picture file BasicReport1-coma\.png is not in the station folder\.)", 1},
+        LeftOutCase{"CameraPicture", [](ReportStation& s) { s.pictures.erase("Picture1"); },
+                    R"(Picture1 left empty)", 1},
+        LeftOutCase{"Template", [](ReportStation& s) { s.remove("BasicReport1.json"); },
+                    R"(Built-in layout: the template BasicReport1\.json is not in the station)", 0},
+        LeftOutCase{"DamagedTemplate",
+                    [](ReportStation& s) { s.write("BasicReport1.json", "{\n  \"pages\": [,\n"); },
+                    R"(Built-in layout: the template cannot be used: .*BasicReport1\.json: line 2)",
+                    0}),
+    [](const ::testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
+
+TEST(BasicReport, EmbedsEveryFontAndIsTwoPages) {
+    ReportStation station;
+    const std::string pdf = station.make();
+    const QStringList fonts =
+        popplerOutput(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(fonts.size(), 2) << "a header and at least one font";
+    for (qsizetype row = 2; row < fonts.size(); ++row) {
+        const QStringList columns = fonts[row].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 5);
+        EXPECT_EQ(columns[columns.size() - 5], QStringLiteral("yes")) << fonts[row].toStdString();
+    }
+    const QString text = pdfLayoutText(pdf);
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2);
+    EXPECT_EQ(matchingLines(text, QStringLiteral(R"(^\s*Made with Korvane, V 1\.0\.6 test\.)")), 2)
+        << "the footer on both pages";
+}
+
+TEST(ZoomFocusReport, ListsThePointsAndShowsTheGraph) {
+    ReportStation station;
+    station.state.ZTNummer = 2;
+    station.state.ZoomTrack[0] = {24.0, 0.012};
+    station.state.ZoomTrack[1] = {35.5, -0.25};
+    station.pictures = {{"Picture8", QImage(1009, 122, QImage::Format_RGB32)}};
+    const std::string pdf = station.make(ReportVersion::ZoomFocus);
+    const QString text = pdfLayoutText(pdf);
+    EXPECT_EQ(matchingLines(text, QStringLiteral(R"(^\s*0\s+24\.0 mm\s+0\.012 mm)")), 1)
+        << text.toStdString();
+    EXPECT_EQ(matchingLines(text, QStringLiteral(R"(^\s*1\s+35\.5 mm\s+-0\.250 mm)")), 1);
+    EXPECT_EQ(matchingLines(text, QStringLiteral("Zoom-focus report")), 1);
+    EXPECT_EQ(matchingLines(text, QStringLiteral("Built-in|No logo|left empty")), 0);
+    EXPECT_EQ(imageCount(pdf), 2) << "logo and zoom-track graph";
+}
+
+struct FillCase {
+    const char* text;
+    const char* filled;
+};
+
+void PrintTo(const FillCase& c, std::ostream* out) {
+    *out << c.text;
+}
+
+class Placeholders : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(Placeholders, AreFilledInOnePass) {
+    const std::map<std::string, std::string, std::less<>> values{{"CameraG", "12\r\n"},
+                                                                 {"filenaam", "[CameraG]\r\n"},
+                                                                 {"DFactor", "1.3X\r\n1\r\n"},
+                                                                 {"Empty", ""}};
+    const ReportValueLookup lookup = [&](std::string_view name) -> std::optional<std::string> {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nullopt : std::optional(found->second);
+    };
+    EXPECT_EQ(FillPlaceholders(GetParam().text, lookup), GetParam().filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Placeholders,
+                         ::testing::Values(FillCase{"gain [CameraG]!", "gain 12!"},
+                                           FillCase{"[filenaam]", "[CameraG]"},
+                                           FillCase{"[DFactor]", "1.3X\r\n1"},
+                                           FillCase{"[Nope] [CameraG", "[Nope] [CameraG"},
+                                           FillCase{"[[CameraG]]", "[12]"},
+                                           FillCase{"a[Empty]b", "ab"},
+                                           FillCase{"[Camera G]", "[Camera G]"}));
+
+} // namespace
+} // namespace korvane

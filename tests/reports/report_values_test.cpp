@@ -1,0 +1,171 @@
+#include "reports/report_values.h"
+
+#include "actuator/position_math.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvane {
+namespace {
+
+// A small distance table: row 2 is "1.00" in metres and 3'4" in feet; bank 0.
+void fillTable(KorvaneState& state) {
+    state.Afstandtabel[2][0][0] = {" 1.00 ", 239785, 1};
+    state.Afstandtabel[2][0][1] = {" 3'4\" ", 250539, 0};
+    state.SetupSettings.MeterFeet = u'M';
+}
+
+struct ValueCase {
+    const char* name;
+    std::function<void(KorvaneState&)> arrange;
+    ReportVersion version;
+    const char* variable;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReportValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ReportValues, AreTheLinesOfTheValueTable) {
+    const ValueCase& c = GetParam();
+    KorvaneState state;
+    fillTable(state);
+    c.arrange(state);
+    const ReportContext context{.state = state,
+                                .version = c.version,
+                                .bf_offset_shown = "0.016 mm",
+                                .focal_length_shown = "75.0 mm",
+                                .program_version = "V 1.0.6",
+                                .prepared = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)),
+                                .locale = QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    EXPECT_EQ(ReportValue(context, c.variable), c.expected);
+}
+
+void nothing(KorvaneState&) {}
+void atInfinity(KorvaneState& state) {
+    state.FocusAtPreset = true;
+    state.CurrentWaarde = -1;
+}
+// After a lens-memory recall: no preset current, the target not at a preset, the lens out.
+void recalled(KorvaneState& state) {
+    state.FocusAtPreset = false;
+    state.CurrentWaarde = -1;
+}
+void atPresetInFeet(KorvaneState& state) {
+    state.SetupSettings.MeterFeet = u'F';
+    state.FocusAtPreset = true;
+    state.CurrentWaarde = 2;
+}
+void offPresetInFeetLensOut(KorvaneState& state) {
+    state.SetupSettings.MeterFeet = u'F';
+    state.CurrentWaarde = 2;
+}
+void squeeze(KorvaneState& state, int mode) {
+    state.SetupSettings.Squeeze = mode;
+}
+
+constexpr auto Basic = ReportVersion::Basic;
+constexpr auto Zoom = ReportVersion::ZoomFocus;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportValues,
+    ::testing::Values(
+        ValueCase{"CameraGain", [](KorvaneState& s) { s.SetupSettings.Gain = 12; }, Basic,
+                  "CameraG", "12\r\n"},
+        ValueCase{"NamesWithoutCase", [](KorvaneState& s) { s.SetupSettings.Gain = 12; }, Zoom,
+                  "cAMERAg", "12\r\n"},
+        ValueCase{"FileName", [](KorvaneState& s) { s.Meting.ReportName = "/r/a.pdf"; }, Zoom,
+                  "FILENAAM", "/r/a.pdf\r\n"},
+        ValueCase{"Zoom", [](KorvaneState& s) { s.SetupSettings.MeetZoomFactor = 3; }, Basic,
+                  "zoom", "3\r\n"},
+        ValueCase{"DesqueezeOff", [](KorvaneState& s) { squeeze(s, 0); }, Basic, "DFactor",
+                  "Off\r\n0\r\n"},
+        ValueCase{"Desqueeze13", [](KorvaneState& s) { squeeze(s, 1); }, Basic, "DFactor",
+                  "1.3X\r\n1\r\n"},
+        ValueCase{"Desqueeze20", [](KorvaneState& s) { squeeze(s, 2); }, Zoom, "Dfactor",
+                  "2.0X\r\n2\r\n"},
+        ValueCase{"Desqueeze185", [](KorvaneState& s) { squeeze(s, 4); }, Basic, "DFactor",
+                  "4\r\n"},
+        ValueCase{"MacroOn", [](KorvaneState& s) { s.SetupSettings.Macro = true; }, Basic, "macro",
+                  "On\r\n"},
+        ValueCase{"MacroOff", nothing, Zoom, "Macro", "Off\r\n"},
+        ValueCase{"Size",
+                  [](KorvaneState& s) {
+                      s.SetupSettings.MSx = 250;
+                      s.SetupSettings.MSy = 100;
+                  },
+                  Basic, "Size", "250 x 100\r\n"},
+        ValueCase{"GraphGain", [](KorvaneState& s) { s.SetupSettings.GraphGain = 7; }, Basic,
+                  "GraphG", "7\r\n"},
+        ValueCase{"GraphGainOnlyInTheBasicReport",
+                  [](KorvaneState& s) { s.SetupSettings.GraphGain = 7; }, Zoom, "GraphG",
+                  std::nullopt},
+        ValueCase{"BfOffsetAsShown", nothing, Basic, "BFO", "0.016 mm\r\n"},
+        ValueCase{"FocalLengthAsShown", nothing, Basic, "FocalLenght", "75.0 mm\r\n"},
+        ValueCase{"AtInfinity", atInfinity, Basic, "AtDistance", "@ ∞\r\n"},
+        ValueCase{"FocusAtInfinity", atInfinity, Basic, "FocusDistance", "∞\r\n"},
+        ValueCase{"AtPresetInFeet", atPresetInFeet, Basic, "AtDistance", "@ 3'4\"\r\n"},
+        ValueCase{"FocusAtPresetHasNoLine", atPresetInFeet, Basic, "FocusDistance", ""},
+        ValueCase{"OffPresetInFeet", offPresetInFeetLensOut, Basic, "FocusDistance", "3'4\"\r\n"},
+        ValueCase{"NoPresetAfterRecall", recalled, Basic, "AtDistance", ""},
+        ValueCase{"NoPresetFocusAfterRecall", recalled, Basic, "FocusDistance", ""},
+        ValueCase{"RowBeyondTheTable", [](KorvaneState& s) { s.CurrentWaarde = 31; }, Basic,
+                  "AtDistance", ""},
+        ValueCase{"BankBeyondTheTable",
+                  [](KorvaneState& s) {
+                      s.CurrentWaarde = 2;
+                      s.SetupSettings.MemBank = 7;
+                  },
+                  Basic, "AtDistance", ""},
+        ValueCase{"EngineDate", nothing, Zoom, "Date", "07/03/2024\r\n"},
+        ValueCase{"EngineTime", nothing, Basic, "time", "14:05:09\r\n"},
+        ValueCase{"Version", nothing, Basic, "Version", "V 1.0.6\r\n"},
+        ValueCase{"UnitFeet", atPresetInFeet, Basic, "Unit", "Feet and inches\r\n"},
+        ValueCase{"ZoomPoints",
+                  [](KorvaneState& s) {
+                      s.ZTNummer = 2;
+                      s.ZoomTrack[0] = {24.0, 0.0125};
+                      s.ZoomTrack[1] = {35.5, -0.25};
+                  },
+                  Zoom, "ZTFocal", "24.0 mm\r\n35.5 mm\r\n"},
+        ValueCase{"ZoomDeviations",
+                  [](KorvaneState& s) {
+                      s.ZTNummer = 2;
+                      s.ZoomTrack[0] = {24.0, 0.0125};
+                      s.ZoomTrack[1] = {35.5, -0.25};
+                  },
+                  Zoom, "ZTDeviation", "0.013 mm\r\n-0.250 mm\r\n"},
+        ValueCase{"UnknownName", nothing, Basic, "Nope", std::nullopt}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+
+// The target position: the nearest collimator preset first when the lens is in, off a preset.
+TEST(ReportPosition, NamesTheNearestPresetOnlyOffAPresetWithTheLensIn) {
+    KorvaneState state;
+    fillTable(state);
+    state.TargetLocation = 239000;
+    state.IOWaarden.CollimatorLens = true;
+    const ReportContext context{.state = state};
+    const std::string distance =
+        QString::number(CalcTargetToDistance(state, 239000), 'f', 3).toStdString() + " mm\r\n";
+    EXPECT_EQ(frxReport1GetValue(context, "position"), "<1.00\r\n" + distance);
+    EXPECT_EQ(frxReport1GetValue(context, "FocusDistance"), "<1.00\r\n");
+    state.FocusAtPreset = true;
+    state.CurrentWaarde = 2;
+    EXPECT_EQ(frxReport1GetValue(context, "position"), distance);
+}
+
+TEST(ReportZoomPoints, NeverMoreThanTheTableHolds) {
+    KorvaneState state;
+    state.ZTNummer = 40;
+    const ReportContext context{.state = state, .version = ReportVersion::ZoomFocus};
+    const std::string points = ReportValue(context, "ZTPoint").value();
+    EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 25);
+    EXPECT_TRUE(points.ends_with("24\r\n"));
+}
+
+} // namespace
+} // namespace korvane

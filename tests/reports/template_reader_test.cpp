@@ -1,0 +1,199 @@
+#include "reports/template_reader.h"
+
+#include "reports/report_builder.h"
+#include "reports/station_pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace korvane {
+namespace {
+
+std::set<std::string> pictureNames(const ReportTemplate& layout) {
+    std::set<std::string> names;
+    for (const ReportPage& page : layout.pages) {
+        for (const ReportObject& object : page.objects) {
+            if (object.kind == ReportObjectKind::Picture && !object.picture_name.empty()) {
+                names.insert(object.picture_name);
+            }
+        }
+    }
+    return names;
+}
+
+TEST(ShippedTemplates, HoldThePicturesTheProgramFillsAndAreTheBuiltInLayouts) {
+    const std::string station = KORVANE_STATION_DIR;
+    const ReportTemplate basic = ReadReportTemplate(station + "/BasicReport1.json");
+    const ReportTemplate zoom = ReadReportTemplate(station + "/ZoomReport1.json");
+    for (const char* name : {"Picture1", "Picture2", "Picture7"}) {
+        EXPECT_TRUE(pictureNames(basic).contains(name)) << name;
+    }
+    for (const char* name : {"Picture2", "Picture8"}) {
+        EXPECT_TRUE(pictureNames(zoom).contains(name)) << name;
+    }
+    ASSERT_EQ(BuiltInLayout(ReportVersion::Basic).pages.size(), basic.pages.size());
+    EXPECT_EQ(BuiltInLayout(ReportVersion::Basic).pages[0].objects.size(),
+              basic.pages[0].objects.size());
+    EXPECT_EQ(BuiltInLayout(ReportVersion::ZoomFocus).pages[0].objects.size(),
+              zoom.pages[0].objects.size());
+}
+
+TEST(TemplateReader, ReadsEveryKindOfObject) {
+    const ReportTemplate layout = ParseReportTemplate(
+        R"({"korvane_report": 1, "pages": [{"objects": [
+          {"type": "text", "x_mm": 4, "y_mm": 30, "text": "[CameraG]", "size_pt": 8, "bold": true,
+           "align": "right", "colour": "#102030", "join_lines": ", "},
+          {"type": "rule", "x_mm": 4, "y_mm": 25, "length_mm": 186},
+          {"type": "box", "x_mm": 4, "y_mm": 28, "width_mm": 186, "height_mm": 30},
+          {"type": "picture", "x_mm": 2, "y_mm": 62.5, "width_mm": 89.5, "height_mm": 63,
+           "file": "BasicReport1-ok.png", "fit": "top-left"}]}]})",
+        "t.json");
+    ASSERT_EQ(layout.pages.size(), 1u);
+    const std::vector<ReportObject>& objects = layout.pages[0].objects;
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[0].text, "[CameraG]");
+    EXPECT_EQ(objects[0].size_pt, 8.0);
+    EXPECT_TRUE(objects[0].bold);
+    EXPECT_EQ(objects[0].align, TextAlignment::Right);
+    EXPECT_EQ(objects[0].colour_rgb, 0x102030u);
+    EXPECT_EQ(objects[0].join_lines, ", ");
+    EXPECT_EQ(objects[0].width_mm, ReportAreaWidthMm) << "a text reaches to the right margin";
+    EXPECT_EQ(objects[1].kind, ReportObjectKind::Rule);
+    EXPECT_EQ(objects[1].width_mm, 186.0);
+    EXPECT_EQ(objects[2].kind, ReportObjectKind::Box);
+    EXPECT_EQ(objects[2].height_mm, 30.0);
+    EXPECT_EQ(objects[3].picture_file, "BasicReport1-ok.png");
+    EXPECT_EQ(objects[3].fit, PictureFit::TopLeft);
+    EXPECT_EQ(objects[3].x_mm, 2.0);
+}
+
+struct BadTemplate {
+    const char* name;
+    const char* text;
+    const char* error; // the error text begins with the file's name
+};
+
+void PrintTo(const BadTemplate& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TemplateErrors : public ::testing::TestWithParam<BadTemplate> {};
+
+TEST_P(TemplateErrors, NameTheFileAndTheLineOrTheField) {
+    try {
+        ParseReportTemplate(GetParam().text, "/station/BasicReport1.json");
+        FAIL() << "accepted";
+    } catch (const ReportTemplateError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(GetParam().error, 0), 0u) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateErrors,
+    ::testing::Values(
+        BadTemplate{"Syntax", "{\"korvane_report\": 1,\n\"pages\": [\n{\"objects\": [}]}",
+                    "/station/BasicReport1.json: line 3:"},
+        BadTemplate{"FormatVersion", R"({"korvane_report": 2, "pages": []})",
+                    "/station/BasicReport1.json: korvane_report: must be 1"},
+        BadTemplate{"NoPages", R"({"korvane_report": 1, "pages": []})",
+                    "/station/BasicReport1.json: pages: must be a list"},
+        BadTemplate{"MisspeltField",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "box", "x_mm": 1,
+                      "y_mm": 1, "widht_mm": 5, "height_mm": 5}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].widht_mm: unknown field"},
+        BadTemplate{"TextAsNumber",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "text",
+                      "x_mm": "4", "y_mm": 1, "text": "a"}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].x_mm: must be a number"},
+        BadTemplate{"OffTheSheet",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "rule",
+                      "x_mm": 4, "y_mm": 1e9, "length_mm": 5}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].y_mm: must be a number"},
+        BadTemplate{"NoType", R"({"korvane_report": 1, "pages": [{"objects": [{"x_mm": 4}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].type: missing"},
+        BadTemplate{"FileUpward",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "picture",
+                      "x_mm": 1, "y_mm": 1, "width_mm": 5, "height_mm": 5,
+                      "file": "../../home/secret.png"}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].file: must be"},
+        BadTemplate{"FileAbsolute",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "picture",
+                      "x_mm": 1, "y_mm": 1, "width_mm": 5, "height_mm": 5,
+                      "file": "/etc/passwd"}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].file: must be"},
+        BadTemplate{"NameAndFile",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "picture",
+                      "x_mm": 1, "y_mm": 1, "width_mm": 5, "height_mm": 5, "name": "Picture1",
+                      "file": "logo.jpg"}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0]: a picture has either"}),
+    [](const ::testing::TestParamInfo<BadTemplate>& info) { return info.param.name; });
+
+TEST(TemplateReader, RefusesAFileLargerThanATemplateCanBe) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("BasicReport1.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(MaxTemplateBytes + 1, ' '));
+    file.close();
+    EXPECT_THROW(
+        {
+            try {
+                ReadReportTemplate(path.toStdString());
+            } catch (const ReportTemplateError& error) {
+                EXPECT_NE(std::string(error.what()).find(path.toStdString() + ": larger than"),
+                          std::string::npos);
+                throw;
+            }
+        },
+        ReportTemplateError);
+}
+
+struct FileNameCase {
+    const char* name;
+    bool plain;
+};
+
+class StationFileNames : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(StationFileNames, OnlyPlainPictureNamesInTheFolder) {
+    EXPECT_EQ(IsPlainStationFileName(GetParam().name), GetParam().plain) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, StationFileNames,
+    ::testing::Values(FileNameCase{"logo.jpg", true}, FileNameCase{"BasicReport1-coma.png", true},
+                      FileNameCase{"Logo.JPEG", true}, FileNameCase{"../logo.jpg", false},
+                      FileNameCase{"pictures/logo.jpg", false},
+                      FileNameCase{"/tmp/logo.jpg", false}, FileNameCase{"C:\\logo.jpg", false},
+                      FileNameCase{".logo.jpg", false}, FileNameCase{"logo.jpg.sh", false},
+                      FileNameCase{"", false}));
+
+TEST(StationPictures, LoadsFromTheFolderButNotThroughALinkLeadingOutOfIt) {
+    QTemporaryDir outside;
+    QTemporaryDir station;
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(station.filePath(QStringLiteral("logo.png"))));
+    ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.png")),
+                            station.filePath(QStringLiteral("linked.png"))));
+
+    const std::optional<QImage> loaded =
+        LoadStationPicture(station.path().toStdString(), "logo.png");
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->size(), QSize(4, 3));
+    EXPECT_FALSE(LoadStationPicture(station.path().toStdString(), "linked.png"));
+    EXPECT_FALSE(LoadStationPicture(station.path().toStdString(), "missing.png"));
+    EXPECT_FALSE(
+        LoadStationPicture(station.path().toStdString(),
+                           "../" + QDir(outside.path()).dirName().toStdString() + "/secret.png"));
+}
+
+} // namespace
+} // namespace korvane
