@@ -35,15 +35,6 @@ struct BandedFrame {
     std::vector<std::uint8_t> bytes;
 };
 
-std::string settingsLine(const TestStation& station, int n) {
-    const std::string text = station.read("Korvane.ini");
-    std::size_t start = 0;
-    for (int line = 1; line < n; ++line) {
-        start = text.find("\r\n", start) + 2;
-    }
-    return text.substr(start, text.find("\r\n", start) - start);
-}
-
 struct Bench : WindowUnderTest {
     explicit Bench(const std::vector<std::string>& cameras = {"UI-1"},
                    const std::string& settings = {})
@@ -87,7 +78,7 @@ TEST_P(MenuChoice, WithFramesIsShownAtOnceAndStored) {
     bench.frame();
     bench.choose(c.item);
     EXPECT_EQ(bench.state().SetupSettings.Squeeze, c.code);
-    EXPECT_EQ(settingsLine(bench.station, 15), std::to_string(c.code));
+    EXPECT_EQ(bench.station.settingsLine(15), std::to_string(c.code));
     EXPECT_EQ(bench.picture(), c.picture);
     EXPECT_EQ(bench.label()->isVisibleTo(&bench.form), c.label_visible);
     if (c.label_visible) {
@@ -154,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuChoice, WithoutFramesIsOnlyStoredAndAFitChangeWritesNothing) {
     Bench bench;
     bench.choose("N20Xdesqueeze1");
-    EXPECT_EQ(settingsLine(bench.station, 15), "2");
+    EXPECT_EQ(bench.station.settingsLine(15), "2");
     EXPECT_EQ(bench.picture(), QRect(2, 2, 640, 480));
     EXPECT_EQ(bench.button(), QStringLiteral("Off"));
     EXPECT_FALSE(bench.label()->isVisibleTo(&bench.form));
@@ -277,7 +268,7 @@ TEST_P(CrossHairSwitch, TogglesShowsAndStores) {
     EXPECT_EQ(bench.state().SetupSettings.CrossHair, on);
     EXPECT_EQ(bench.find<QPushButton>("BitBtn52")->text(), QString::fromLatin1(c.caption));
     EXPECT_EQ(bench.find("Panel26")->palette().color(QPalette::Window), c.panel);
-    EXPECT_EQ(settingsLine(bench.station, 13), c.stored);
+    EXPECT_EQ(bench.station.settingsLine(13), c.stored);
     for (const char* line : {"Shape2", "Shape3"}) {
         EXPECT_EQ(bench.find(line)->isVisibleTo(&bench.form), on) << line << " at once";
     }

@@ -60,6 +60,28 @@ void operator delete[](void* memory, std::size_t) noexcept {
 namespace korvane {
 namespace {
 
+// The window with a camera whose frames are handled while the allocation counter counts.
+struct CountedFrames {
+    CountedFrames() {
+        capture.names = {"UI-1"};
+        form.FormCreate();
+        form.Timer1Timer();
+        camera.setFrameHandler([this](const FrameView& frame) {
+            counting = true;
+            form.VideoCapture1VideoFrame(frame);
+            counting = false;
+        });
+    }
+
+    TestStation station;
+    FakeSerialPort serial;
+    FakeCaptureDevice capture;
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form{Devices{serial, capture, dialogs, shell}};
+    SimulatedCamera camera{[] { return 237710; }};
+};
+
 TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFrame) {
     // The counter sees what it is meant to see.
     counting = true;
@@ -68,21 +90,8 @@ TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFrame) {
     delete probe;
     ASSERT_EQ(frame_sized_allocations, 1);
 
-    TestStation station;
-    FakeSerialPort serial;
-    FakeCaptureDevice capture;
-    capture.names = {"UI-1"};
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form(Devices{serial, capture, dialogs, shell});
-    form.FormCreate();
-    form.Timer1Timer();
-    SimulatedCamera camera([] { return 237710; });
-    camera.setFrameHandler([&](const FrameView& frame) {
-        counting = true;
-        form.VideoCapture1VideoFrame(frame);
-        counting = false;
-    });
+    CountedFrames bench;
+    auto& [station, serial, capture, dialogs, shell, form, camera] = bench;
     camera.deliverFrame();
     camera.deliverFrame();
     const int after_first_frames = frame_sized_allocations;
@@ -96,21 +105,8 @@ TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFrame) {
 }
 
 TEST(FrameEvent, AllocatesNoFrameSizedBufferAfterTheFirstFramesOfADeSqueezeMode) {
-    TestStation station;
-    FakeSerialPort serial;
-    FakeCaptureDevice capture;
-    capture.names = {"UI-1"};
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form(Devices{serial, capture, dialogs, shell});
-    form.FormCreate();
-    form.Timer1Timer();
-    SimulatedCamera camera([] { return 237710; });
-    camera.setFrameHandler([&](const FrameView& frame) {
-        counting = true;
-        form.VideoCapture1VideoFrame(frame);
-        counting = false;
-    });
+    CountedFrames bench;
+    auto& [station, serial, capture, dialogs, shell, form, camera] = bench;
     camera.deliverFrame();
     const auto* Image1 = form.findChild<PaintBox*>(QStringLiteral("Image1"));
     for (const auto& [item, fit] : {std::pair{"N20Xdesqueeze1", 0}, std::pair{"MenuItem1", 0},

@@ -43,6 +43,16 @@ class TestStation {
         return file.readAll().toStdString();
     }
 
+    // The n-th line (1-based) of the stored settings file.
+    std::string settingsLine(int n) const {
+        const std::string text = read("Korvane.ini");
+        std::size_t start = 0;
+        for (int line = 1; line < n; ++line) {
+            start = text.find("\r\n", start) + 2;
+        }
+        return text.substr(start, text.find("\r\n", start) - start);
+    }
+
   private:
     QTemporaryDir folder_;
     QString previous_;

@@ -14,16 +14,6 @@
 namespace korvane {
 namespace {
 
-// The n-th line (1-based) of the stored settings file.
-std::string settingsLine(const TestStation& station, int n) {
-    const std::string text = station.read("Korvane.ini");
-    std::size_t start = 0;
-    for (int line = 1; line < n; ++line) {
-        start = text.find("\r\n", start) + 2;
-    }
-    return text.substr(start, text.find("\r\n", start) - start);
-}
-
 struct Bench : WindowUnderTest {
     explicit Bench(const std::string& settings = {}) : WindowUnderTest(settings) {
         capture.names = {"UI-1"};
@@ -58,8 +48,8 @@ TEST_P(CameraSteps, ClampShowAndStore) {
     GetParam().press(bench.form);
     EXPECT_EQ(bench.state().SetupSettings.Gain, GetParam().gain_after);
     EXPECT_EQ(bench.state().SetupSettings.MeetZoomFactor, GetParam().zoom_after);
-    EXPECT_EQ(settingsLine(bench.station, 9), std::to_string(GetParam().gain_after));
-    EXPECT_EQ(settingsLine(bench.station, 7), std::to_string(GetParam().zoom_after));
+    EXPECT_EQ(bench.station.settingsLine(9), std::to_string(GetParam().gain_after));
+    EXPECT_EQ(bench.station.settingsLine(7), std::to_string(GetParam().zoom_after));
     if (GetParam().gain_button) {
         EXPECT_EQ(bench.capture.contrast, GetParam().gain_after)
             << "the gain reaches the camera at once";
@@ -94,8 +84,8 @@ TEST(MeasureArea, SizeButtonsKeepTheShapeAndMarkTheirPanel) {
     bench.form.BitBtn50Click();
     EXPECT_EQ(bench.state().SetupSettings.MSx, 500);
     EXPECT_EQ(bench.state().SetupSettings.MSy, 250);
-    EXPECT_EQ(settingsLine(bench.station, 3), "500");
-    EXPECT_EQ(settingsLine(bench.station, 4), "250");
+    EXPECT_EQ(bench.station.settingsLine(3), "500");
+    EXPECT_EQ(bench.station.settingsLine(4), "250");
     EXPECT_EQ(bench.colour("Panel24"), active);
     EXPECT_NE(bench.colour("Panel22"), active);
 }
@@ -116,8 +106,8 @@ TEST(MeasureArea, AClickOnThePictureMovesTheAreaInsideIt) {
     bench.form.Image1MouseDown(630, 10);
     EXPECT_EQ(bench.state().MeasureAreaX, 620);
     EXPECT_EQ(bench.state().MeasureAreaY, 22);
-    EXPECT_EQ(settingsLine(bench.station, 1), "620");
-    EXPECT_EQ(settingsLine(bench.station, 2), "22");
+    EXPECT_EQ(bench.station.settingsLine(1), "620");
+    EXPECT_EQ(bench.station.settingsLine(2), "22");
 }
 
 TEST(MeasureArea, AClickOnTheRectanglePutsTheCentreThere) {
@@ -150,9 +140,9 @@ TEST(Reference, FirstPressStoresSecondOnlyClears) {
 TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
     Bench bench;
     bench.form.SpeedButton14Click();
-    EXPECT_EQ(settingsLine(bench.station, 5), "1");
+    EXPECT_EQ(bench.station.settingsLine(5), "1");
     bench.form.SpeedButton6Click();
-    EXPECT_EQ(settingsLine(bench.station, 5), "0");
+    EXPECT_EQ(bench.station.settingsLine(5), "0");
 
     bench.state().SetupSettings.GraphGain = 25;
     bench.form.SpeedButton37Click();
@@ -164,7 +154,7 @@ TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
     bench.form.PaintBox1MouseDown(20, 11);
     EXPECT_EQ(bench.state().SetupSettings.GraphGain, 30);
     EXPECT_TRUE(bench.state().ChangeGraphGain);
-    EXPECT_EQ(settingsLine(bench.station, 10), "30");
+    EXPECT_EQ(bench.station.settingsLine(10), "30");
     bench.form.PaintBox1MouseUp();
     EXPECT_FALSE(bench.state().ChangeGraphGain);
     bench.form.PaintBox1MouseDown(50, 200);
@@ -179,7 +169,7 @@ TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
     const bool top = bench.state().SetupSettings.MaxLine;
     bench.form.BitBtn56Click();
     EXPECT_EQ(bench.state().SetupSettings.MaxLine, !top);
-    EXPECT_EQ(settingsLine(bench.station, 20), top ? "0" : "1");
+    EXPECT_EQ(bench.station.settingsLine(20), top ? "0" : "1");
 }
 
 TEST(GraphControls, FullScreenTouchesOnlyTheTwoBars) {
