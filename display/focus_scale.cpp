@@ -3,6 +3,7 @@
 #include "actuator/position_math.h"
 #include "display/bf_offset.h"
 #include "display/icons.h"
+#include "display/number_text.h"
 
 #include <QPainter>
 
@@ -31,15 +32,6 @@ void textOut(QPainter& painter, int x, int y, const QString& text) {
 // A rectangle from (x1, y1) up to, not including, (x2, y2).
 void rectangle(QPainter& painter, int x1, int y1, int x2, int y2) {
     painter.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-}
-
-QString fixed(double value, int decimals) {
-    QString text = QString::number(value, 'f', decimals);
-    // A value that rounds to zero shows no sign.
-    if (text.startsWith(QLatin1Char('-')) && text.mid(1).toDouble() == 0.0) {
-        text.remove(0, 1);
-    }
-    return text;
 }
 
 QString presetLabel(const KorvaneState& state) {
@@ -98,7 +90,7 @@ FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words
     painter.setFont(FocusScaleFont(LargePointSize));
     const double FocusPositieGewenst = static_cast<double>(
         CalcTargetToDistance(state, state.TargetLocation) + FocusDistanceOffsetMm);
-    textOut(painter, ZoomAsPosition - 10, 35, fixed(FocusPositieGewenst, 3));
+    textOut(painter, ZoomAsPosition - 10, 35, FixedText(FocusPositieGewenst, 3));
 
     if (state.SetupSettings.Macro) {
         painter.drawImage(0, 0, ImageList2(MacroSymbolIndex));
@@ -118,7 +110,7 @@ FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words
     if (!state.IOWaarden.CollimatorLens) {
         MeterToFeet(state, FocusPositieGewenst / 1000);
         textOut(painter, 35, 5,
-                metric ? fixed(FocusPositieGewenst, 0) + QStringLiteral(" mm")
+                metric ? FixedText(FocusPositieGewenst, 0) + QStringLiteral(" mm")
                        : QStringLiteral("%1'%2\"").arg(state.Feet).arg(state.Inches));
     }
     painter.end();
@@ -131,12 +123,12 @@ FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words
             offset_mm = -offset_mm;
         }
     }
-    drawing.offset_text = fixed(offset_mm, 3) + QStringLiteral(" mm");
+    drawing.offset_text = FixedText(offset_mm, 3) + QStringLiteral(" mm");
     drawing.offset_small_digit =
         static_cast<int>(drawing.offset_text.size()) - OffsetBoxUnitLength - 1;
     drawing.focal_length_changed =
         state.SetupSettings.Squeeze >= 0 && state.SetupSettings.Squeeze <= 2;
-    drawing.focal_length_text = fixed(state.Meting.FocalLenght, 1) + QStringLiteral(" mm");
+    drawing.focal_length_text = FixedText(state.Meting.FocalLenght, 1) + QStringLiteral(" mm");
     return drawing;
 }
 

@@ -1,6 +1,7 @@
 #include "display/zoom_track.h"
 
 #include "display/bf_offset.h"
+#include "display/number_text.h"
 
 #include <algorithm>
 
@@ -10,23 +11,14 @@ namespace {
 
 constexpr int TableRows = 3;
 
-QString fixed(double value, int decimals) {
-    QString text = QString::number(value, 'f', decimals);
-    // A value that rounds to zero shows no sign.
-    if (text.startsWith(QLatin1Char('-')) && text.mid(1).toDouble() == 0.0) {
-        text.remove(0, 1);
-    }
-    return text;
-}
-
 QString focalLengthText(const ZoomTrackRecord& point) {
-    return fixed(point.FocalLenght, 1) + QStringLiteral(" mm");
+    return FixedText(point.FocalLenght, 1) + QStringLiteral(" mm");
 }
 
 } // namespace
 
 QString DeviationText(double BFAfwijking_mm) {
-    return fixed(BFAfwijking_mm, 3);
+    return FixedText(BFAfwijking_mm, 3);
 }
 
 void ResetZoomTrack(KorvaneState& state) {
