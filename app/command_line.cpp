@@ -21,8 +21,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        "pseudo-terminal and a simulated camera."));
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("Use this serial device instead of the ports found (repeatable); the "
-                       "highest-numbered one is opened."),
+        QStringLiteral(
+            "Use this serial device instead of the ports found (repeatable). Of several, "
+            "the highest-numbered is opened, else the first given."),
         QStringLiteral("DEVICE"));
     parser.addOption(simulate);
     parser.addOption(port);
@@ -35,6 +36,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         options.print_and_exit =
             (parser.errorText() + QLatin1Char('\n') + helpText()).toStdString();
+        options.exit_code = 2;
+        return options;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        options.print_and_exit =
+            (QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst() +
+             QLatin1Char('\n') + helpText())
+                .toStdString();
         options.exit_code = 2;
         return options;
     }

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/mainform.h"
 #include "platform/qt_capture_device.h"
 #include "platform/qt_dialogs.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     using namespace korvane;
@@ -23,7 +25,15 @@ int main(int argc, char** argv) {
         std::fputs(options.print_and_exit.c_str(), options.exit_code == 0 ? stdout : stderr);
         return options.exit_code;
     }
+    if (const std::string reason = MissingDisplayReason(
+            [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+        !reason.empty()) {
+        std::fprintf(stderr, "korvane: %s\nkorvane: %s\n", reason.c_str(), NoDisplayAdvice);
+        return NoDisplayExitCode;
+    }
+    std::optional<DisplayFailureGuard> display_guard(std::in_place);
     QApplication application(argc, argv);
+    display_guard.reset();
     QApplication::setApplicationName(QStringLiteral("Korvane"));
 
     std::unique_ptr<SimulatedBench> bench;
@@ -50,6 +60,11 @@ int main(int argc, char** argv) {
     });
     Mainform.show();
     Mainform.FormCreate();
+    // A port named on the command line is the operator's choice: say what became of it.
+    if (!options.ports.empty() && serial.isOpen()) {
+        std::fprintf(stderr, "korvane: the actuator's serial port is %s\n",
+                     serial.devicePath().value_or("").c_str());
+    }
     if (bench) {
         bench->showControlWindow();
     }

@@ -41,7 +41,9 @@ constexpr std::array<TimerDesign, 10> timer_designs{{
     {200, false},
 }};
 
-constexpr int reconnect_interval_ms = 2000;
+// While the port is gone it is tried four times a second: a replugged adapter is back well
+// within a second, and a failed open of a missing device costs next to nothing.
+constexpr int reconnect_interval_ms = 250;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/control_factory.h"
 #include "app/version.h"
+#include "storage/file_text.h"
 #include "storage/settings_file.h"
 
 #include <QAction>
@@ -81,8 +82,8 @@ void TMainform::applyStoredLanguage() {
         translator_.setLanguage(Language::English, *this);
         devices_.dialogs.showMessage(
             MessageKind::Information,
-            "\"" + state_.SetupSettings.Language +
-                "\" in Korvane.ini is not a known language; Korvane uses English. A right click "
+            QuotedField(state_.SetupSettings.Language) +
+                " in Korvane.ini is not a known language; Korvane uses English. A right click "
                 "on the information screen chooses the language.");
         return;
     }

@@ -7,6 +7,10 @@
 #include "display/zoom_track.h"
 #include "platform/bar_indicator.h"
 #include "storage/distance_table_file.h"
+#include "storage/file_text.h"
+#include "storage/lens_memory_file.h"
+#include "storage/settings_file.h"
+#include "storage/station_file_error.h"
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
 
@@ -65,8 +69,9 @@ void TMainform::showStartupStopped(const std::string& reason) {
     }
     advice += " Mend or replace the file named above and start Korvane again; "
               "\"Off\" then \"Shutdown\" ends the program.";
-    devices_.dialogs.showMessage(MessageKind::Error, reason + advice);
+    // The console first: the message box waits for the operator.
     devices_.shell.reportToConsole(reason);
+    devices_.dialogs.showMessage(MessageKind::Error, reason + advice);
     Label4->setText(QStringLiteral("Start-up stopped: ") + QString::fromStdString(reason));
     Label4->adjustSize();
     Label4->show();
@@ -111,6 +116,11 @@ void TMainform::runStartupSteps() {
     ResetZoomTrack(state_);
     ResetPresetMemory(state_);
     state_.Dir = QDir::currentPath().toStdString();
+    RemoveStaleTemporaries(state_.Dir,
+                           {SettingsFileName, std::string(SettingsFileName) + DamagedCopySuffix,
+                            DistanceTableFileName, DistanceTableBackupFileName});
+    RemoveStaleTemporaries(StationPath(state_.Dir, LensMemoryFolderName),
+                           {std::string("*") + LensMemoryFileExtension});
     ReadLocFile(state_);
     ReadIniFile();
     settings_read_whole_ = true;

@@ -4,6 +4,7 @@
 #include "platform/port_names.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QSerialPortInfo>
 #include <QtGlobal>
@@ -155,6 +156,12 @@ bool QtSerialPort::open() {
         return false;
     }
     const QString location = QString::fromStdString(*path);
+    // While an adapter is unplugged this runs several times a second: answer a missing device
+    // before asking the system for every port it knows.
+    if (!QFileInfo::exists(location)) {
+        last_error_ = *path + ": No such file or directory";
+        return false;
+    }
     const std::string adapter = adapterIdentity(location);
     if (const auto known = adapter_at_path_.find(*path);
         known != adapter_at_path_.end() && !adapter.empty() && known->second != adapter) {

@@ -53,7 +53,7 @@ std::int32_t readNumberLine(TextReader& reader) {
         line_start.fail("no number");
     }
     if (!ParseInteger(text, value)) {
-        line_start.fail("'" + text + "' is not a valid integer");
+        line_start.fail(QuotedField(text) + " is not a valid integer");
     }
     return value;
 }
@@ -66,7 +66,7 @@ std::string folderPath(const std::string& dir) {
 
 std::string LensMemoryFileName(double focal_length_mm, std::int32_t serial) {
     return std::to_string(Round(static_cast<long double>(focal_length_mm) * 10)) + "mm-" +
-           std::to_string(serial) + ".KRV";
+           std::to_string(serial) + LensMemoryFileExtension;
 }
 
 std::string DateSeparator(const QString& short_date_format) {

@@ -11,6 +11,7 @@ namespace korvane {
 
 // The folder in the station folder that holds the lens memory files.
 inline constexpr const char* LensMemoryFolderName = "previous";
+inline constexpr const char* LensMemoryFileExtension = ".KRV";
 
 // One lens memory: the state in which a lens (by serial number) was found in focus at one
 // focal length, in the order of the file's 11 lines. The focal length is held only in the

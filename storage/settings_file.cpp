@@ -108,6 +108,10 @@ void ReadSettingsText(const std::string& file_name, const std::string& text, Kor
     KorvaneState read = state;
     Setup& s = read.SetupSettings;
     TextReader reader(file_name, text);
+    // Our writes never leave an empty file; reading one would give all-zero settings.
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        reader.fail("the file is empty");
+    }
     const auto integer = [&reader] {
         const std::int32_t value = reader.readInteger();
         reader.skipLine();

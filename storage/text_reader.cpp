@@ -1,7 +1,9 @@
 #include "storage/text_reader.h"
 
+#include "storage/file_text.h"
 #include "storage/station_file_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,7 +25,15 @@ std::string_view withoutPlus(std::string_view text) {
 } // namespace
 
 TextReader::TextReader(std::string file_name, std::string text)
-    : file_name_(std::move(file_name)), text_(std::move(text)) {}
+    : file_name_(std::move(file_name)), text_(std::move(text)) {
+    // None of the station files holds a zero byte; a file of them (a disk that lost its
+    // blocks) would otherwise read as blanks and give zeros everywhere.
+    if (const std::size_t zero = text_.find('\0'); zero != std::string::npos) {
+        line_ += static_cast<int>(
+            std::count(text_.begin(), text_.begin() + static_cast<long>(zero), '\n'));
+        fail("holds a zero byte: the file is damaged");
+    }
+}
 
 bool TextReader::atLineEnd() const {
     return atEnd() || text_[position_] == '\r' || text_[position_] == '\n';
@@ -47,7 +57,7 @@ std::int32_t TextReader::readInteger() {
     const std::string token = nextToken();
     std::int32_t value = 0;
     if (!token.empty() && !ParseInteger(token, value)) {
-        fail("'" + token + "' is not a valid integer");
+        fail(QuotedField(token) + " is not a valid integer");
     }
     return value;
 }
@@ -56,7 +66,7 @@ double TextReader::readReal() {
     const std::string token = nextToken();
     double value = 0;
     if (!token.empty() && !ParseReal(token, value)) {
-        fail("'" + token + "' is not a valid number");
+        fail(QuotedField(token) + " is not a valid number");
     }
     return value;
 }

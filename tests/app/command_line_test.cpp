@@ -23,6 +23,10 @@ TEST(CommandLine, HelpListsTheOptionsAndUnknownOptionsAreRefused) {
     EXPECT_EQ(wrong.exit_code, 2);
     EXPECT_NE(wrong.print_and_exit.find("simulat"), std::string::npos);
     EXPECT_FALSE(ParseCommandLine({"korvane"}).simulate);
+    // A word without dashes is most likely a mistyped option: refused, not ignored.
+    const CommandLine stray = ParseCommandLine({"korvane", "--simulate", "ttyUSB0"});
+    EXPECT_EQ(stray.exit_code, 2);
+    EXPECT_EQ(stray.print_and_exit.rfind("Unexpected argument: ttyUSB0\n", 0), 0u);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "tests/storage/file_size_limit.h"
 #include "tests/storage/station_folder.h"
 
-
 namespace korvane {
 namespace {
 
@@ -141,6 +140,45 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{9, "3.5", ", line 9: '3.5' is not a valid integer"},
                       DamageCase{20, "99999999999",
                                  ", line 20: '99999999999' is not a valid integer"}));
+
+// Damage to the file as a whole: our own writes never leave any of these.
+struct WholeFileCase {
+    const char* name;
+    std::string content;
+    std::string message;
+};
+
+class WholeFileDamage : public StationFolder,
+                        public ::testing::WithParamInterface<WholeFileCase> {};
+
+TEST_P(WholeFileDamage, IsReportedAndTheFileKept) {
+    writeFile("Korvane.ini", GetParam().content);
+    state_.Meting.FocalLenght = 50;
+    try {
+        ReadIniFile(state_);
+        FAIL() << "no error";
+    } catch (const StationFileError& error) {
+        const std::string what = error.what();
+        EXPECT_EQ(what.substr(0, what.find(". A copy")), path("Korvane.ini") + GetParam().message);
+    }
+    EXPECT_EQ(state_.Meting.FocalLenght, 50);
+    EXPECT_EQ(readFile("Korvane.ini"), GetParam().content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeFileDamage,
+    ::testing::Values(
+        WholeFileCase{"Empty", "", ", line 1: the file is empty"},
+        WholeFileCase{"OnlyLineEnds", " \r\n\r\n\t\r\n", ", line 1: the file is empty"},
+        WholeFileCase{"ZeroBytes", std::string(4096, '\0'),
+                      ", line 1: holds a zero byte: the file is damaged"},
+        WholeFileCase{"ZeroBytesFromLineThree", replaceLine(DefaultFile, 3, std::string(3, '\0')),
+                      ", line 3: holds a zero byte: the file is damaged"},
+        WholeFileCase{"HugeLineIsQuotedShort",
+                      replaceLine(DefaultFile, 4, std::string(500'000, '7') + "x"),
+                      ", line 4: '" + std::string(40, '7') +
+                          "…' (500001 characters) is not a valid integer"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFile, AFailedWriteKeepsTheOldFileAndReportsTheError) {
     writeFile("Korvane.ini", DefaultFile);
