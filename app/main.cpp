@@ -45,8 +45,13 @@ int main(int argc, char** argv) {
         }
     }
     QtSerialPort serial(ports);
-    QtCaptureDevice cameras;
-    CaptureDevice& capture = bench ? static_cast<CaptureDevice&>(bench->camera()) : cameras;
+    // Real cameras are not even looked for on the simulated bench: the multimedia back end's
+    // enumeration is slow and noisy where no camera is used.
+    std::optional<QtCaptureDevice> cameras;
+    if (!bench) {
+        cameras.emplace();
+    }
+    CaptureDevice& capture = bench ? static_cast<CaptureDevice&>(bench->camera()) : *cameras;
     QtDialogs dialogs;
     QtShell shell;
 
