@@ -2,6 +2,7 @@
 
 #include "actuator/reply_parser.h"
 #include "actuator/wire_format.h"
+#include "common/focus_scale_geometry.h"
 
 #include <stdexcept>
 
@@ -40,7 +41,7 @@ void ActuatorLink::moveTo(int Speed) {
     if (state_.FocusActive || !state_.IOWaarden.ActuatorPresent) {
         return;
     }
-    const int values[] = {StrokeCounts - state_.TargetLocation,
+    const int values[] = {ActuatorCountsOfTarget(state_.TargetLocation),
                           MoveSpeed(Speed),
                           1200,
                           4000,

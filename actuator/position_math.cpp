@@ -9,7 +9,9 @@ namespace korvane {
 
 namespace {
 
-int scaleOf(const KorvaneState& state) { return state.SetupSettings.MeterFeet == u'M' ? 0 : 1; }
+int scaleOf(const KorvaneState& state) {
+    return state.SetupSettings.MeterFeet == u'M' ? 0 : 1;
+}
 
 const AfstandRecord empty_entry{};
 
@@ -36,14 +38,18 @@ double CalcEncoderToDistance(const KorvaneState& state, int EncoderPos) {
 
 double CalcTargetToDistance(const KorvaneState& state, int EncoderPos) {
     const int mod = ModLength(state);
-    return static_cast<double>(SpindleLength -
-                               static_cast<long double>(CalcEncoderToDistance(state, EncoderPos)) +
+    // Not CalcEncoderToDistance: its value at exactly 0 counts would put the target at the far
+    // end of the stroke (800 mm beyond the truth) until the first move.
+    const double encoder_distance =
+        static_cast<double>(SpindleLength - EncoderPos * SpindleRes + mod);
+    return static_cast<double>(SpindleLength - static_cast<long double>(encoder_distance) +
                                (mod + mod));
 }
 
 int CalcDistanceToTarget(const KorvaneState& state, double Distance) {
     const long double target =
-        ((Distance - static_cast<long double>(ModLength(state))) - FocusDistanceOffsetMm) / SpindleRes;
+        ((Distance - static_cast<long double>(ModLength(state))) - FocusDistanceOffsetMm) /
+        SpindleRes;
     return static_cast<int>(Round(target));
 }
 
@@ -51,6 +57,11 @@ void MeterToFeet(KorvaneState& state, double Meter) {
     const long double t = Meter * 10000.0L;
     state.Feet = static_cast<int>(Round(t) / 3048);
     state.Inches = static_cast<int>(Trunc((t / 3048 - state.Feet) / 0.0833L));
+    // 0.0833 is a little less than a twelfth: the last hundredth of a foot would read 12".
+    if (state.Inches >= 12) {
+        state.Feet += 1;
+        state.Inches -= 12;
+    }
 }
 
 double FeetToMeter(int Feet, int inch) {
@@ -69,8 +80,8 @@ void CalcTargetLoc(KorvaneState& state) {
     const int F = state.Meting.FocusPosFine;
     const long double block_end_next = (R + 1) * 800 / SpindleRes / 10;
     const long double block_end = R * 800 / SpindleRes / 10;
-    const auto step = Round((block_end_next - block_end) / 2000);
-    state.TargetLocation = static_cast<int>(Round(block_end) - Round(2000 - F) * step);
+    const auto step = Round((block_end_next - block_end) / FineFocusScale);
+    state.TargetLocation = static_cast<int>(Round(block_end) - Round(FineFocusScale - F) * step);
 }
 
 const AfstandRecord& CurrentPresetEntry(const KorvaneState& state, int row) {
@@ -82,8 +93,9 @@ const AfstandRecord& CurrentPresetEntry(const KorvaneState& state, int row) {
 }
 
 void CalcOffsetValue(KorvaneState& state) {
-    const int reference = state.CurrentWaarde == -1 ? state.SetupSettings.BFAfstand
-                                                    : CurrentPresetEntry(state, state.CurrentWaarde).Waarde;
+    const int reference = state.CurrentWaarde == -1
+                              ? state.SetupSettings.BFAfstand
+                              : CurrentPresetEntry(state, state.CurrentWaarde).Waarde;
     state.Meting.BFOffset = state.TargetLocation - reference;
 }
 
@@ -97,7 +109,8 @@ std::string PositionEstimation(const KorvaneState& state, int Target) {
             if (entry.CollimatorRequired != 1) {
                 continue;
             }
-            const long long VerschilTemp = std::llabs(static_cast<long long>(entry.Waarde) - Target);
+            const long long VerschilTemp =
+                std::llabs(static_cast<long long>(entry.Waarde) - Target);
             if (VerschilTemp <= Verschil) {
                 Verschil = VerschilTemp;
                 nearest = &entry;

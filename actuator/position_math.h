@@ -18,12 +18,13 @@ int ModLength(const KorvaneState& state);
 
 // 800 - counts x SpindleRes + mount length; at exactly 0 counts the mount length alone.
 double CalcEncoderToDistance(const KorvaneState& state, int EncoderPos);
-// The target distance in mm of a target location; at 0 counts the far end of the stroke.
+// The target distance in mm of a target location.
 double CalcTargetToDistance(const KorvaneState& state, int EncoderPos);
 // The target location at which the focus scale shows the focus distance `Distance` (mm).
 int CalcDistanceToTarget(const KorvaneState& state, double Distance);
 
-// Sets Feet and Inches of a distance in metres (the inch divisor is 0.0833).
+// Sets Feet and Inches of a distance in metres (the inch divisor is 0.0833; 12" carries into
+// the feet).
 void MeterToFeet(KorvaneState& state, double Meter);
 double FeetToMeter(int Feet, int inch);
 

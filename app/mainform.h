@@ -142,12 +142,12 @@ class TMainform : public QWidget {
 
     // Focus scale and focus motion.
     void DrawFocusAxis();
-    void DrawMainFocusAxis(int Zoom);
+    void DrawMainFocusAxis(int Block);
     void FocusMove(int direction, int StepSize);
     void FocusFineMove();
     void SpeedButton27Click();
     void SpeedButton39Click();
-    void SpeedButton3Click9();
+    void SpeedButton3Click9(); // the handler of BitBtn2, step down
     void SpeedButton29Click();
     void SpeedButton38Click();
     void BitBtn1Click();
@@ -263,7 +263,8 @@ class TMainform : public QWidget {
     void CalcOffsetValue();
     FocusScaleWords focusScaleWords() const;
     // Fine position on the fine scale of a mouse position.
-    int finePositionAt(int X) const;
+    // Moves the target to the fine-scale position under X, within the block the press began in.
+    void moveToFinePositionAt(int X);
     void applyStoredLanguage();
     void switchLanguage(Language language, const char* name);
     void showShimSignage();
@@ -370,6 +371,8 @@ class TMainform : public QWidget {
     bool settings_read_whole_ = false;
     // Homing runs again after the controller came back; start-up shows its progress meanwhile.
     bool rehoming_ = false;
+    // The block a press on the fine scale began in; a drag stays in it.
+    int drag_block_ = 1;
     // The de-squeeze last shown, shown again in the new words after a language switch.
     int shown_squeeze_ = 0;
     int shown_fit_ = 0;

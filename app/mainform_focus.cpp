@@ -3,6 +3,7 @@
 #include "actuator/position_math.h"
 #include "app/control_factory.h"
 #include "app/paint_box.h"
+#include "common/focus_scale_geometry.h"
 #include "common/numeric.h"
 
 #include <QCheckBox>
@@ -14,27 +15,11 @@ namespace korvane {
 
 namespace {
 
-constexpr int LowestStepTarget = 1000;
-constexpr int HighestStepTarget = 537500;
 constexpr int SmallDigitPointSize = 7;
-constexpr int LastBlockEndX = 927;
 
 // Steps of a step button: the larger count below 100 mm focal length.
 int steps(double focal_length, int below, int from) {
     return focal_length < FLGrens ? below : from;
-}
-
-int clampTarget(int target) {
-    return std::clamp(target, LowestStepTarget, HighestStepTarget);
-}
-
-// The block of a click on the main axis: bands of 90 pixels, the last one reaching to 927;
-// a click on a band limit or beyond selects none (0).
-int blockAt(int X) {
-    if (X <= 0 || X >= LastBlockEndX || (X < 810 && X % 90 == 0)) {
-        return 0;
-    }
-    return std::min(X / 90 + 1, 10);
 }
 
 } // namespace
@@ -125,7 +110,7 @@ void TMainform::FocusMove(int direction, int StepSize) {
     const auto moved =
         direction == 0 ? Round(state_.TargetLocation - step) : Round(step + state_.TargetLocation);
     state_.TargetLocation =
-        clampTarget(static_cast<int>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX)));
+        ClampToStroke(static_cast<int>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX)));
     CalcOffsetValue();
     state_.FocusAtPreset = false;
     state_.FocusAtRecall = false;
@@ -169,36 +154,37 @@ void TMainform::fineincrease1Click() {
     FocusMove(1, 3);
 }
 
-int TMainform::finePositionAt(int X) const {
-    return static_cast<int>(Round(X / ((PaintBox2->width() - 27) / 2000.0L)));
+void TMainform::moveToFinePositionAt(int X) {
+    state_.Meting.FocusPosRuw = drag_block_;
+    state_.Meting.FocusPosFine = FinePositionAtPixel(X, PaintBox2->width());
+    CalcTargetLoc(state_);
+    // The fine scale shows one block: a click or drag near its ends stays in it (up to the
+    // first count of the next block, where its scale ends) instead of spilling into the
+    // neighbour at every mouse event; and never beyond the stroke.
+    state_.TargetLocation = ClampToStroke(std::clamp(
+        state_.TargetLocation, FirstCountOfBlock(drag_block_), FirstCountOfBlock(drag_block_ + 1)));
+    state_.FocusAtPreset = false;
+    state_.FocusAtRecall = false;
+    CalcOffsetValue();
+    FocusFineMove();
 }
 
 void TMainform::PaintBox2MouseDown(int X) {
     state_.FocusMouseDown = true;
     state_.FocusAtPreset = false;
     state_.FocusAtRecall = false;
-    const int F = finePositionAt(X);
-    if (F == state_.Meting.FocusPosFine) {
+    drag_block_ = state_.Meting.FocusPosRuw;
+    if (FinePositionAtPixel(X, PaintBox2->width()) == state_.Meting.FocusPosFine) {
         return;
     }
-    state_.Meting.FocusPosFine = F;
-    CalcTargetLoc(state_);
-    // Like the step commands, the scale never sends the target beyond 1000..537500 counts.
-    state_.TargetLocation = clampTarget(state_.TargetLocation);
-    FocusFineMove();
-    CalcOffsetValue();
+    moveToFinePositionAt(X);
 }
 
 void TMainform::PaintBox2MouseMove(int X) {
     if (!state_.FocusMouseDown) {
         return;
     }
-    state_.FocusAtPreset = false;
-    state_.FocusAtRecall = false;
-    state_.Meting.FocusPosFine = finePositionAt(X);
-    CalcTargetLoc(state_);
-    state_.TargetLocation = clampTarget(state_.TargetLocation);
-    FocusFineMove();
+    moveToFinePositionAt(X);
 }
 
 void TMainform::PaintBox2MouseUp() {
@@ -206,7 +192,7 @@ void TMainform::PaintBox2MouseUp() {
 }
 
 void TMainform::PaintBox3MouseDown(int X) {
-    int NewBlock = blockAt(X);
+    int NewBlock = BlockAtPixel(X);
     if (NewBlock == 0) {
         return;
     }
@@ -219,17 +205,20 @@ void TMainform::PaintBox3MouseDown(int X) {
     }
     if (NewBlock != state_.Meting.FocusPosRuw) {
         if (std::abs(NewBlock - state_.Meting.FocusPosRuw) == 1) {
-            state_.Meting.FocusPosFine = 2000 - state_.Meting.FocusPosFine;
-            DrawFocusAxis();
+            state_.Meting.FocusPosFine = FineFocusScale - state_.Meting.FocusPosFine;
         } else {
-            state_.Meting.FocusPosFine = 1000;
+            state_.Meting.FocusPosFine = FineFocusScale / 2;
         }
         state_.Meting.FocusPosRuw = NewBlock;
-        DrawMainFocusAxis(state_.Meting.FocusPosRuw);
         CalcTargetLoc(state_);
         // A fine position from beyond the scale's ends, mirrored, must not carry the target
         // past the stroke.
-        state_.TargetLocation = clampTarget(state_.TargetLocation);
+        state_.TargetLocation = ClampToStroke(state_.TargetLocation);
+        // The target moved by other means than a recall: neither marker holds any more, and
+        // the offset box follows the target.
+        state_.FocusAtRecall = false;
+        CalcOffsetValue();
+        DrawFocusAxis();
         actuator_.ActuatorGoto(9);
     }
     state_.FocusAtPreset = false;
@@ -246,7 +235,7 @@ void TMainform::BitBtn13Click() {
     state_.Meting.BFOffset = 0;
     CalcOffsetValue();
     if (!state_.IOWaarden.CollimatorLens) {
-        devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_104"));
+        devices_.dialogs.showMessage(MessageKind::WarningOk, messageText("IDS_104"));
     }
     if (state_.QMenu) {
         Panel17->show();

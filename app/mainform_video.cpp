@@ -23,7 +23,9 @@ constexpr int GainStep = 5;
 constexpr int LowestZoom = 1;
 constexpr int HighestZoom = 6;
 constexpr int LowestGraphGain = 1;
-constexpr int HighestGraphGain = 25;
+// The strip beside the graph reaches 30; the bar and "Gain +" go as far, so that no control
+// lowers a gain another one set.
+constexpr int HighestGraphGain = 30;
 constexpr double FullScreenFactor = 1.5;
 constexpr int FullScreenWidth = 960;
 constexpr int FullScreenHeight = 720;

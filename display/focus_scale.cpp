@@ -1,6 +1,7 @@
 #include "display/focus_scale.h"
 
 #include "actuator/position_math.h"
+#include "common/focus_scale_geometry.h"
 #include "display/bf_offset.h"
 #include "display/icons.h"
 #include "display/number_text.h"
@@ -52,8 +53,7 @@ QFont FocusScaleFont(int point_size) {
 }
 
 FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words) {
-    const int ZoomAsLengte = FocusScaleWidth - 27;
-    const int ZoomAsPosition = ZoomAsLengte * state.Meting.FocusPosFine / 2000;
+    const int ZoomAsPosition = PixelOfFinePosition(state.Meting.FocusPosFine, FocusScaleWidth);
     const int ZoomAxisWidth = FocusScaleWidth - 4;
     const bool metric = state.SetupSettings.MeterFeet == u'M';
 
@@ -132,7 +132,7 @@ FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words
     return drawing;
 }
 
-QImage DrawMainFocusAxis(const KorvaneState& state, int Zoom, const FocusScaleWords& words) {
+QImage DrawMainFocusAxis(const KorvaneState& state, int Block, const FocusScaleWords& words) {
     const IORecord& io = state.IOWaarden;
     int L = 0;
     int FocusDistanceTo = 0;
@@ -143,8 +143,8 @@ QImage DrawMainFocusAxis(const KorvaneState& state, int Zoom, const FocusScaleWo
                                          std::pair{io.MODLong, state.MODLongLenght}}) {
         if (active) {
             L = length;
-            FocusDistanceTo = ((Zoom - 1) * 80 + L) / 10;
-            FocusDistanceFrom = (Zoom * 80 + L) / 10;
+            FocusDistanceTo = ((Block - 1) * 80 + L) / 10;
+            FocusDistanceFrom = (Block * 80 + L) / 10;
             FocusLengthMaxText = QString::number((L + 800) / 10);
         }
     }
@@ -177,19 +177,19 @@ QImage DrawMainFocusAxis(const KorvaneState& state, int Zoom, const FocusScaleWo
     }
 
     painter.setPen(Yellow);
-    rectangle(painter, 90 * Zoom - 80, 5, 90 * Zoom + 11, 45);
+    rectangle(painter, BlockFrameLeftPx(Block), 5, BlockFrameRightPx(Block), 45);
 
     painter.setPen(Qt::white);
     if (blink_on) {
-        textOut(painter, 90 * Zoom - 80, 60, QStringLiteral("??"));
-        textOut(painter, 90 * Zoom - 1, 60, QStringLiteral("??"));
+        textOut(painter, BlockFrameLeftPx(Block), 60, QStringLiteral("??"));
+        textOut(painter, BlockFromFigurePx(Block), 60, QStringLiteral("??"));
         painter.setPen(Red);
         painter.setFont(FocusScaleFont(LargePointSize));
         textOut(painter, 300, 45, words.mount_warning);
-        painter.drawImage(90 * Zoom - 50, 9, ImageList2(WarningSymbolIndex));
+        painter.drawImage(BlockWarningPx(Block), 9, ImageList2(WarningSymbolIndex));
     } else if (!DistanceError) {
-        textOut(painter, 90 * Zoom - 80, 60, QString::number(FocusDistanceTo));
-        textOut(painter, 90 * Zoom - 1, 60, QString::number(FocusDistanceFrom));
+        textOut(painter, BlockFrameLeftPx(Block), 60, QString::number(FocusDistanceTo));
+        textOut(painter, BlockFromFigurePx(Block), 60, QString::number(FocusDistanceFrom));
     }
     return image;
 }

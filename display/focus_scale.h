@@ -36,8 +36,8 @@ QFont FocusScaleFont(int point_size = 0);
 // (while the offset is shown) and Feet and Inches (without the collimator lens).
 FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words);
 
-// The main focus axis: ten blocks with block `Zoom` framed and its distance range in cm,
+// The main focus axis: ten blocks with block `Block` framed and its distance range in cm,
 // and the blinking marks while the camera mount is in no reference position.
-QImage DrawMainFocusAxis(const KorvaneState& state, int Zoom, const FocusScaleWords& words);
+QImage DrawMainFocusAxis(const KorvaneState& state, int Block, const FocusScaleWords& words);
 
 } // namespace korvane

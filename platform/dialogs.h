@@ -11,6 +11,7 @@ namespace korvane {
 enum class MessageKind {
     Error,        // error icon, OK
     Warning,      // warning icon, OK and Cancel
+    WarningOk,    // warning icon, OK: a warning that offers no choice
     ConfirmOk,    // confirmation, OK
     ConfirmYesNo, // confirmation, Yes and No
     Information,  // information, OK

@@ -25,6 +25,8 @@ MessageLook lookOf(MessageKind kind) {
     case MessageKind::Warning:
         return {"Warning", QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
                 QMessageBox::Cancel};
+    case MessageKind::WarningOk:
+        return {"Warning", QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
     case MessageKind::ConfirmOk:
         return {"Confirm", QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok};
     case MessageKind::ConfirmYesNo:

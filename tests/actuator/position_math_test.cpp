@@ -38,16 +38,19 @@ struct DistanceCase {
 
 class TargetDistance : public ::testing::TestWithParam<DistanceCase> {};
 
-TEST_P(TargetDistance, IsCountsTimesResolutionPlusMountExceptAtZero) {
+TEST_P(TargetDistance, IsCountsTimesResolutionPlusMountAtZeroToo) {
     const KorvaneState state = stateWith(false, GetParam().mount_short);
-    EXPECT_NEAR(CalcTargetToDistance(state, GetParam().counts), GetParam().target_distance_mm, 1e-9);
+    EXPECT_NEAR(CalcTargetToDistance(state, GetParam().counts), GetParam().target_distance_mm,
+                1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TargetDistance,
                          ::testing::Values(DistanceCase{false, 1, 636.00148779},
                                            DistanceCase{false, 537710, 1435.9995609},
-                                           DistanceCase{false, 0, 1436.0},
-                                           DistanceCase{true, 0, 966.0},
+                                           // From start-up until the first move the
+                                           // target stands at 0: not 800 mm further.
+                                           DistanceCase{false, 0, 636.0},
+                                           DistanceCase{true, 0, 166.0},
                                            DistanceCase{true, 239785, 166 + 239785 * 0.00148779},
                                            DistanceCase{false, -100, 636 - 0.148779}));
 
@@ -66,7 +69,8 @@ struct FocusToTargetCase {
 class DistanceToTarget : public ::testing::TestWithParam<FocusToTargetCase> {};
 
 TEST_P(DistanceToTarget, IsTheNearestCountOfTheTargetDistance) {
-    EXPECT_EQ(CalcDistanceToTarget(stateWith(false, GetParam().mount_short), GetParam().focus_distance_mm),
+    EXPECT_EQ(CalcDistanceToTarget(stateWith(false, GetParam().mount_short),
+                                   GetParam().focus_distance_mm),
               GetParam().target);
 }
 
@@ -92,7 +96,8 @@ TEST_P(Feet, UseTheRoundedFootAndTheInchDivisor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Feet,
-                         ::testing::Values(FeetCase{0.3048, 1, 0}, FeetCase{0.3047, 0, 12},
+                         ::testing::Values(FeetCase{0.3048, 1, 0}, FeetCase{0.3047, 1, 0},
+                                           FeetCase{0.6095, 2, 0}, FeetCase{0.3302, 1, 1},
                                            FeetCase{1.0, 3, 3}, FeetCase{0.30479999, 1, 0},
                                            FeetCase{0.0, 0, 0}));
 
@@ -139,8 +144,10 @@ TEST_P(TargetLoc, CountsBackFromTheBlockEndInStepsOf27) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TargetLoc,
                          ::testing::Values(TargetLocCase{1, 1000, 26771}, TargetLocCase{1, 0, -229},
-                                           TargetLocCase{10, 2058, 539276}, TargetLocCase{2, 1700, 99442},
-                                           TargetLocCase{6, 1000, 295626}, TargetLocCase{11, 2000, 591481}));
+                                           TargetLocCase{10, 2058, 539276},
+                                           TargetLocCase{2, 1700, 99442},
+                                           TargetLocCase{6, 1000, 295626},
+                                           TargetLocCase{11, 2000, 591481}));
 
 TEST(CalcOffsetValue, MeasuresFromInfinityOrTheCurrentPreset) {
     KorvaneState state = stateWith(false, false);

@@ -219,8 +219,9 @@ TEST(FineScale, AClickAndADragMoveWithinTheBlock) {
     bench.form.PaintBox2MouseMove(0);
     bench.form.PaintBox2MouseUp();
     bench.form.PaintBox2MouseMove(893);
-    EXPECT_EQ(bench.serial.written, (std::vector<std::string>{Bench::move(107542 - 27 * 1001),
-                                                              Bench::move(107542 - 27 * 2000)}))
+    // The left end is the block's first count, not 229 counts into block 1.
+    EXPECT_EQ(bench.serial.written,
+              (std::vector<std::string>{Bench::move(107542 - 27 * 1001), Bench::move(BlockSize)}))
         << "a move sends while the button is held, and not after";
     EXPECT_FALSE(bench.state().FocusMouseDown);
 }
@@ -242,11 +243,69 @@ TEST(FineScale, NeverSendsTheTargetBeyondTheStepRange) {
     bench.state().Meting.FocusPosFine = 1000;
     bench.form.PaintBox2MouseDown(0); // block 1, fine 0: -229 counts unclamped
     EXPECT_EQ(bench.state().TargetLocation, 1000);
+    bench.form.PaintBox2MouseUp();
     bench.state().Meting.FocusPosRuw = 10;
-    bench.form.PaintBox2MouseMove(919); // block 10, fine 2058: 539276 counts unclamped
+    bench.form.PaintBox2MouseDown(919); // block 10, fine 2058: 539276 counts unclamped
     EXPECT_EQ(bench.state().TargetLocation, 537500);
     EXPECT_EQ(bench.serial.written,
               (std::vector<std::string>{Bench::move(1000), Bench::move(537500)}));
+}
+
+// Near either end of the fine scale, CalcTargetLoc's position lies in the neighbouring block;
+// each mouse event used to start from there and walk the target a block further.
+struct DragCase {
+    const char* name;
+    int block;
+    bool collimator_lens;
+    int end_x;
+};
+
+class FineScaleDrag : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(FineScaleDrag, StaysInTheBlockItBeganIn) {
+    const DragCase& drag = GetParam();
+    Bench bench;
+    bench.state().IOWaarden.CollimatorLens = drag.collimator_lens;
+    bench.state().Meting.FocusPosRuw = drag.block;
+    bench.state().Meting.FocusPosFine = 1000;
+    bench.form.PaintBox2MouseDown(450);
+    for (int event = 0; event < 4; ++event) {
+        bench.form.PaintBox2MouseMove(drag.end_x + event % 2);
+    }
+    bench.form.PaintBox2MouseUp();
+    ASSERT_EQ(bench.serial.written.size(), 5u);
+    for (const std::string& sent : bench.serial.written) {
+        const int target = StrokeCounts - std::stoi(sent.substr(1));
+        EXPECT_GE(target, (drag.block - 1) * BlockSize) << sent;
+        EXPECT_LE(target, drag.block * BlockSize) << sent;
+    }
+    EXPECT_EQ(bench.serial.written[1], bench.serial.written[3]) << "no walk from event to event";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FineScaleDrag,
+                         ::testing::Values(DragCase{"Block4LeftEnd", 4, false, 0},
+                                           DragCase{"Block4RightEnd", 4, false, 918},
+                                           DragCase{"Block2LeftEndWithTheCollimatorLens", 2, true,
+                                                    0},
+                                           DragCase{"Block9RightEnd", 9, false, 918}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FineScale, ADragAndABlockClickUpdateTheOffsetAndClearTheRecallMarker) {
+    Bench bench;
+    bench.state().CurrentWaarde = -1;
+    bench.state().SetupSettings.BFAfstand = 200000;
+    bench.state().Meting.FocusPosRuw = 4;
+    bench.state().Meting.FocusPosFine = 1000;
+    bench.form.PaintBox2MouseDown(450);
+    bench.form.PaintBox2MouseMove(600);
+    EXPECT_EQ(bench.state().Meting.BFOffset, bench.state().TargetLocation - 200000);
+    bench.form.PaintBox2MouseUp();
+
+    bench.state().FocusAtRecall = true;
+    bench.form.PaintBox3MouseDown(600); // block 7
+    EXPECT_EQ(bench.state().Meting.FocusPosRuw, 7);
+    EXPECT_EQ(bench.state().Meting.BFOffset, bench.state().TargetLocation - 200000);
+    EXPECT_FALSE(bench.state().FocusAtRecall);
 }
 
 struct InfinityCase {
@@ -275,6 +334,7 @@ TEST_P(Infinity, MovesToTheReferenceAtFullSpeed) {
     ASSERT_EQ(bench.dialogs.shown.size(), GetParam().warnings);
     if (GetParam().warnings > 0) {
         EXPECT_EQ(bench.dialogs.shown[0].text, "Place the field-lens !");
+        EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::WarningOk) << "a notice, no choice";
     }
     EXPECT_EQ(bench.form.findChild<QWidget*>(QStringLiteral("Panel17"))->isVisibleTo(&bench.form),
               GetParam().from_focus_menu);

@@ -144,9 +144,13 @@ TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
     bench.form.SpeedButton6Click();
     EXPECT_EQ(bench.station.settingsLine(5), "0");
 
-    bench.state().SetupSettings.GraphGain = 25;
+    // The strip's highest gain is the buttons' and the bar's too: "Gain +" never lowers it.
+    bench.form.PaintBox1MouseDown(10, 11);
+    EXPECT_EQ(bench.state().SetupSettings.GraphGain, 30);
     bench.form.SpeedButton37Click();
-    EXPECT_EQ(bench.state().SetupSettings.GraphGain, 25);
+    EXPECT_EQ(bench.state().SetupSettings.GraphGain, 30);
+    EXPECT_EQ(bench.bar("ProgBar4"), 30);
+    bench.form.PaintBox1MouseUp();
     bench.state().SetupSettings.GraphGain = 1;
     bench.form.SpeedButton36Click();
     EXPECT_EQ(bench.state().SetupSettings.GraphGain, 1);
