@@ -22,25 +22,6 @@ namespace korvane {
 
 namespace {
 
-struct TimerDesign {
-    int interval_ms;
-    bool running_at_start;
-};
-
-// Intervals and start states of Timer1..Timer9.
-constexpr std::array<TimerDesign, 10> timer_designs{{
-    {0, false},
-    {750, false},
-    {50, true},
-    {166, false},
-    {50, false},
-    {50, false},
-    {25, false},
-    {500, true},
-    {100, false},
-    {200, false},
-}};
-
 // While the port is gone it is tried four times a second: a replugged adapter is back well
 // within a second, and a failed open of a missing device costs next to nothing.
 constexpr int reconnect_interval_ms = 250;
@@ -234,6 +215,7 @@ void TMainform::buildToolPanels() {
     Panel8->hide();
 
     buildInformationScreen();
+    buildErrorScreen();
     buildCameraTools();
     buildMeasureTools();
     buildCrossHairSwitch();
@@ -252,27 +234,15 @@ void TMainform::buildToolPanels() {
 }
 
 void TMainform::buildTimers() {
-    void (TMainform::*const handlers[])() = {
-        nullptr,
-        &TMainform::Timer1Timer,
-        &TMainform::Timer2Timer,
-        &TMainform::Timer3Timer,
-        &TMainform::Timer4Timer,
-        &TMainform::Timer5Timer,
-        &TMainform::Timer6Timer,
-        &TMainform::Timer7Timer,
-        &TMainform::Timer8Timer,
-        &TMainform::Timer9Timer,
-    };
-    for (std::size_t n = 1; n <= 9; ++n) {
+    for (std::size_t n = 1; n <= TimerDesigns.size(); ++n) {
         auto* timer = new QTimer(this);
         timer->setObjectName(QStringLiteral("Timer%1").arg(n));
-        timer->setInterval(timer_designs[n].interval_ms);
-        connect(timer, &QTimer::timeout, this, handlers[n]);
+        timer->setInterval(TimerDesigns[n - 1].interval_ms);
+        connect(timer, &QTimer::timeout, this, TimerDesigns[n - 1].handler);
         timers_[n] = timer;
     }
-    for (std::size_t n = 1; n <= 9; ++n) {
-        if (timer_designs[n].running_at_start) {
+    for (std::size_t n = 1; n <= TimerDesigns.size(); ++n) {
+        if (TimerDesigns[n - 1].running_at_start) {
             timers_[n]->start();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "actuator/actuator_link.h"
 #include "app/devices.h"
+#include "app/screens.h"
 #include "app/translations.h"
 #include "common/korvane_state.h"
 #include "display/contrast_graph.h"
@@ -62,20 +63,37 @@ class TMainform : public QWidget {
     // Status replies handled since start-up.
     long repliesReceived() const { return actuator_.repliesHandled(); }
 
-    // Timer handlers.
-    void Timer1Timer();
-    void Timer2Timer();
-    void Timer3Timer();
-    void Timer4Timer();
-    void Timer5Timer();
-    void Timer6Timer();
-    void Timer7Timer();
-    void Timer8Timer();
-    void Timer9Timer();
+    void Timer1Timer(); // mainform_startup.cpp
+    void Timer2Timer(); // mainform_events.cpp
+    void Timer3Timer(); // mainform_video.cpp
+    void Timer4Timer(); // mainform_events.cpp
+    void Timer5Timer(); // mainform_events.cpp
+    void Timer6Timer(); // mainform_events.cpp
+    void Timer7Timer(); // mainform_events.cpp
+    void Timer8Timer(); // mainform_events.cpp
+    void Timer9Timer(); // mainform_events.cpp
+    // The nine timers: interval, state at start, and what each one's handler does. Started
+    // and stopped by the feature files; the handlers live beside their features.
+    struct TimerDesign {
+        int interval_ms;
+        bool running_at_start;
+        void (TMainform::*handler)();
+    };
+    static constexpr std::array<TimerDesign, 9> TimerDesigns{{
+        {750, false, &TMainform::Timer1Timer}, // once, end of start-up: find and start the camera
+        {50, true, &TMainform::Timer2Timer},   // once: first drawing of graph and focus scale
+        {166, false, &TMainform::Timer3Timer}, // display tick: area, history sample, graph
+        {50, false, &TMainform::Timer4Timer},  // start-up progress; ends start-up when ready
+        {50, false, &TMainform::Timer5Timer},  // actuator status poll while the port is open
+        {25, false, &TMainform::Timer6Timer},  // once: draws the zoom-track graph
+        {500, true, &TMainform::Timer7Timer},  // blink flag for warnings on the focus scale
+        {100, false, &TMainform::Timer8Timer}, // once: a homing step after the end stop
+        {200, false, &TMainform::Timer9Timer}, // once: the slow second end-stop run of homing
+    }};
 
     // Device events.
     void VaComm1RxChar();
-    // Every two seconds while the actuator's port is lost: reopen it and ask for a status reply.
+    // Four times a second while the actuator's port is lost: reopen it and ask for a status.
     void tryReconnect();
     // The controller stopped answering polls on an open port.
     void controllerSilent();
@@ -132,6 +150,7 @@ class TMainform : public QWidget {
     // Information screen and languages.
     void SpeedButton19Click();
     void SpeedButton26Click();
+    void SpeedButton28Click();
     void English1Click();
     void Chinese1Click();
     // Shim signage of the back-focus offset.
@@ -257,12 +276,22 @@ class TMainform : public QWidget {
     void setMeasureSize(int size);
     void showMeasureSize();
     void showToggle(QWidget* panel, bool on, const QColor& on_colour);
-    void showScreen(QWidget* from, QWidget* to);
+    // Shows `screen`'s panel in the tool strip and hides every other tool panel.
+    void switchTo(Screen screen);
+    // What a back button does: the screen it leads to.
+    void leaveScreen(Screen screen);
+    Screen currentScreen() const;
+    // The error screen with a message text, fetched in the active language now.
+    void showErrorScreen(const char* message_key);
+    void buildErrorScreen();
     ContrastGraphWords contrastGraphWords() const;
     void connectFocusControls();
     void CalcOffsetValue();
     FocusScaleWords focusScaleWords() const;
     // Fine position on the fine scale of a mouse position.
+    // Whether a move must be refused now (no actuator, or homing); `tell` names a missing
+    // actuator in a message box, for single deliberate actions.
+    bool movesRefused(bool tell);
     // Moves the target to the fine-scale position under X, within the block the press began in.
     void moveToFinePositionAt(int X);
     void applyStoredLanguage();
@@ -270,6 +299,10 @@ class TMainform : public QWidget {
     void showShimSignage();
     // Runs an operator's action; an error ends it and is shown in an error box.
     void runAction(const std::function<void()>& action);
+    // Moves a stored setting by `step` within lowest..highest, shows it on its bar, applies it
+    // (when `apply` is given) and stores the settings.
+    void stepStoredSetting(int& setting, int step, int lowest, int highest, BarIndicator& bar,
+                           const std::function<void()>& apply = {});
     void runStartupSteps();
     // What an error that ended start-up leaves on the screen: the reason, and the way out.
     void showStartupStopped(const std::string& reason);
@@ -348,6 +381,8 @@ class TMainform : public QWidget {
     QWidget* Panel4 = nullptr;
     QWidget* Panel8 = nullptr;
     QWidget* Panel9 = nullptr;
+    QWidget* Panel12 = nullptr;
+    QLabel* Label3 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
     QPushButton* SpeedButton41 = nullptr;

@@ -102,8 +102,19 @@ void TMainform::CalcOffsetValue() {
     CheckBox2->setText(QString::number(state_.Meting.BFOffset));
 }
 
+bool TMainform::movesRefused(bool tell) {
+    if (state_.IOWaarden.ActuatorPresent && !actuator_.homingInProgress()) {
+        return false;
+    }
+    // During homing "Initializing...." says enough; a missing actuator is named.
+    if (tell && !state_.IOWaarden.ActuatorPresent) {
+        devices_.dialogs.showMessage(MessageKind::Error, messageText("IDS_101"));
+    }
+    return true;
+}
+
 void TMainform::FocusMove(int direction, int StepSize) {
-    if (state_.FocusActive) {
+    if (state_.FocusActive || movesRefused(false)) {
         return;
     }
     const long double step = StepSize * FineStepCounts;
@@ -170,6 +181,9 @@ void TMainform::moveToFinePositionAt(int X) {
 }
 
 void TMainform::PaintBox2MouseDown(int X) {
+    if (movesRefused(false)) {
+        return;
+    }
     state_.FocusMouseDown = true;
     state_.FocusAtPreset = false;
     state_.FocusAtRecall = false;
@@ -193,7 +207,7 @@ void TMainform::PaintBox2MouseUp() {
 
 void TMainform::PaintBox3MouseDown(int X) {
     int NewBlock = BlockAtPixel(X);
-    if (NewBlock == 0) {
+    if (NewBlock == 0 || movesRefused(false)) {
         return;
     }
     if (state_.IOWaarden.CollimatorLens && NewBlock == 1) {
@@ -225,6 +239,9 @@ void TMainform::PaintBox3MouseDown(int X) {
 }
 
 void TMainform::BitBtn13Click() {
+    if (movesRefused(true)) {
+        return;
+    }
     state_.CurrentWaarde = -1;
     state_.FocusAtPreset = true;
     CalcEncoderToFocusDraw(state_, state_.SetupSettings.BFAfstand);
@@ -238,8 +255,7 @@ void TMainform::BitBtn13Click() {
         devices_.dialogs.showMessage(MessageKind::WarningOk, messageText("IDS_104"));
     }
     if (state_.QMenu) {
-        Panel17->show();
-        Panel15->hide();
+        switchTo(Screen::FocusMenu);
     }
 }
 
@@ -252,14 +268,16 @@ void TMainform::St1Click() {
 }
 
 void TMainform::SpeedButton8Click() {
-    Panel4->hide();
-    Panel17->show();
+    if (state_.ErrorArray[ActuatorErrorSlot] != 0) {
+        showErrorScreen("IDS_101");
+        return;
+    }
+    switchTo(Screen::FocusMenu);
     state_.QMenu = true;
 }
 
 void TMainform::SpeedButton47Click() {
-    Panel17->hide();
-    Panel4->show();
+    leaveScreen(Screen::FocusMenu);
     state_.QMenu = false;
 }
 

@@ -113,13 +113,11 @@ void TMainform::Chinese1Click() {
 void TMainform::SpeedButton19Click() {
     Label2->setText(QString::fromLatin1(VersionText));
     Label2->adjustSize();
-    Panel4->hide();
-    Panel9->show();
+    switchTo(Screen::Information);
 }
 
 void TMainform::SpeedButton26Click() {
-    Panel9->hide();
-    Panel4->show();
+    leaveScreen(Screen::Information);
 }
 
 void TMainform::showShimSignage() {

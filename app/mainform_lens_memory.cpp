@@ -44,6 +44,9 @@ void TMainform::buildKeypads() {
 }
 
 void TMainform::moveToFocusDistance(double distance_m) {
+    if (movesRefused(true)) {
+        return;
+    }
     state_.Meting.FocalDistance = distance_m * 1000;
     state_.TargetLocation = CalcDistanceToTarget(state_, state_.Meting.FocalDistance);
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
@@ -95,8 +98,16 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
         DrawFocusAxis();
         return;
     }
+    // Without the actuator the lens's settings are still taken over, but the target stays
+    // where it is and the scale does not claim the recalled position.
+    const bool moves = !movesRefused(true);
+    if (!moves) {
+        state_.FocusAtRecall = false;
+    }
     Setup& s = state_.SetupSettings;
-    state_.TargetLocation = memory->TargetLocation;
+    if (moves) {
+        state_.TargetLocation = memory->TargetLocation;
+    }
     s.Gain = memory->Gain;
     s.GraphGain = memory->GraphGain;
     s.MeetZoomFactor = memory->MeetZoomFactor;
@@ -124,6 +135,9 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     }
     if (!state_.IOWaarden.CollimatorLens) {
         devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_38"));
+    }
+    if (!moves) {
+        return;
     }
     Edit1->setText(QString::fromStdString(memory->Date));
     state_.CurrentWaarde = -1;

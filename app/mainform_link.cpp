@@ -141,11 +141,11 @@ void TMainform::showInitializing() {
 }
 
 void TMainform::SpeedButton22Click() {
-    showScreen(Panel4, Panel8);
+    switchTo(Screen::ShutDown);
 }
 
 void TMainform::SpeedButton24Click() {
-    showScreen(Panel8, Panel4);
+    leaveScreen(Screen::ShutDown);
 }
 
 void TMainform::SpeedButton23Click() {

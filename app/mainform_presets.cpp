@@ -118,6 +118,9 @@ AfstandRecord* TMainform::presetEntry(int nummer) {
 }
 
 void TMainform::GetValue(int nummer) {
+    if (movesRefused(true)) {
+        return;
+    }
     state_.CurrentWaarde = nummer;
     const AfstandRecord* entry = presetEntry(nummer);
     if (entry == nullptr || entry->Waarde == 0) {
@@ -140,10 +143,7 @@ void TMainform::GetValue(int nummer) {
     DrawFocusAxis();
     state_.FocusAtPreset = true;
     actuator_.ActuatorGoto(10);
-    Panel15->hide();
-    if (state_.QMenu) {
-        Panel17->show();
-    }
+    switchTo(state_.QMenu ? Screen::FocusMenu : Screen::MainTools);
 }
 
 void TMainform::GrabValue(int nummer) {
@@ -164,11 +164,11 @@ void TMainform::GrabValue(int nummer) {
 
 void TMainform::SpeedButton46Click() {
     FillPresetButtons();
-    showScreen(Panel17, Panel15);
+    switchTo(Screen::Presets);
 }
 
 void TMainform::SpeedButton40Click() {
-    showScreen(Panel15, Panel17);
+    leaveScreen(Screen::Presets);
 }
 
 void TMainform::showUnit() {

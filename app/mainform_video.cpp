@@ -146,11 +146,6 @@ void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
     panel->setPalette(palette);
 }
 
-void TMainform::showScreen(QWidget* from, QWidget* to) {
-    from->hide();
-    to->show();
-}
-
 // Camera frames and the display tick.
 
 void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
@@ -241,40 +236,34 @@ void TMainform::DrawMeasureArea(int XLoc, int YLoc) {
 
 // Camera gain and measurement zoom.
 
-void TMainform::SpeedButton31Click() {
-    runAction([this] {
-        state_.SetupSettings.Gain = std::min(state_.SetupSettings.Gain + GainStep, HighestGain);
-        ProgBar3->setValue(state_.SetupSettings.Gain);
-        devices_.capture.setContrast(state_.SetupSettings.Gain);
+void TMainform::stepStoredSetting(int& setting, int step, int lowest, int highest,
+                                  BarIndicator& bar, const std::function<void()>& apply) {
+    runAction([&] {
+        setting = std::clamp(setting + step, lowest, highest);
+        bar.setValue(setting);
+        if (apply) {
+            apply();
+        }
         WriteIniFile();
     });
+}
+
+void TMainform::SpeedButton31Click() {
+    stepStoredSetting(state_.SetupSettings.Gain, GainStep, LowestGain, HighestGain, *ProgBar3,
+                      [this] { devices_.capture.setContrast(state_.SetupSettings.Gain); });
 }
 
 void TMainform::SpeedButton35Click() {
-    runAction([this] {
-        state_.SetupSettings.Gain = std::max(state_.SetupSettings.Gain - GainStep, LowestGain);
-        ProgBar3->setValue(state_.SetupSettings.Gain);
-        devices_.capture.setContrast(state_.SetupSettings.Gain);
-        WriteIniFile();
-    });
+    stepStoredSetting(state_.SetupSettings.Gain, -GainStep, LowestGain, HighestGain, *ProgBar3,
+                      [this] { devices_.capture.setContrast(state_.SetupSettings.Gain); });
 }
 
 void TMainform::SpeedButton20Click() {
-    runAction([this] {
-        state_.SetupSettings.MeetZoomFactor =
-            std::min(state_.SetupSettings.MeetZoomFactor + 1, HighestZoom);
-        ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
-        WriteIniFile();
-    });
+    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, 1, LowestZoom, HighestZoom, *ProgBar1);
 }
 
 void TMainform::SpeedButton21Click() {
-    runAction([this] {
-        state_.SetupSettings.MeetZoomFactor =
-            std::max(state_.SetupSettings.MeetZoomFactor - 1, LowestZoom);
-        ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
-        WriteIniFile();
-    });
+    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, -1, LowestZoom, HighestZoom, *ProgBar1);
 }
 
 // The measure area.
@@ -382,21 +371,13 @@ void TMainform::SpeedButton6Click() {
 }
 
 void TMainform::SpeedButton36Click() {
-    runAction([this] {
-        state_.SetupSettings.GraphGain =
-            std::max(state_.SetupSettings.GraphGain - 1, LowestGraphGain);
-        ProgBar4->setValue(state_.SetupSettings.GraphGain);
-        WriteIniFile();
-    });
+    stepStoredSetting(state_.SetupSettings.GraphGain, -1, LowestGraphGain, HighestGraphGain,
+                      *ProgBar4);
 }
 
 void TMainform::SpeedButton37Click() {
-    runAction([this] {
-        state_.SetupSettings.GraphGain =
-            std::min(state_.SetupSettings.GraphGain + 1, HighestGraphGain);
-        ProgBar4->setValue(state_.SetupSettings.GraphGain);
-        WriteIniFile();
-    });
+    stepStoredSetting(state_.SetupSettings.GraphGain, 1, LowestGraphGain, HighestGraphGain,
+                      *ProgBar4);
 }
 
 void TMainform::SpeedButton13Click() {
@@ -435,36 +416,36 @@ void TMainform::BitBtn56Click() {
 // Tool screens.
 
 void TMainform::SpeedButton4Click() {
-    showScreen(Panel4, Panel6);
+    switchTo(Screen::GraphTools);
 }
 
 void TMainform::SpeedButton15Click() {
-    Panel17->hide();
-    Panel6->hide();
-    Panel4->show();
+    leaveScreen(Screen::GraphTools);
     state_.QMenu = false;
 }
 
 void TMainform::SpeedButton2Click() {
-    showScreen(Panel4, Panel7);
+    switchTo(Screen::MeasureTools);
 }
 
 void TMainform::SpeedButton5Click() {
-    showScreen(Panel17, Panel7);
+    switchTo(Screen::MeasureTools);
 }
 
 void TMainform::SpeedButton18Click() {
-    showScreen(Panel7, state_.QMenu ? Panel17 : Panel4);
+    leaveScreen(Screen::MeasureTools);
 }
 
 void TMainform::SpeedButton7Click() {
-    if (state_.IOWaarden.CameraPresent) {
-        showScreen(Panel4, Panel14);
+    if (!state_.IOWaarden.CameraPresent) {
+        showErrorScreen("IDS_108");
+        return;
     }
+    switchTo(Screen::CameraTools);
 }
 
 void TMainform::SpeedButton9Click() {
-    showScreen(Panel14, Panel4);
+    leaveScreen(Screen::CameraTools);
 }
 
 } // namespace korvane

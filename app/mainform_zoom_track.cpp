@@ -69,17 +69,17 @@ void TMainform::buildZoomTrackBar() {
 }
 
 void TMainform::SpeedButton12Click() {
-    // Without the actuator there is no focus to track; the button's error glyph says so.
+    // Without the actuator there is no focus to track.
     if (state_.ErrorArray[ActuatorErrorSlot] != 0) {
+        showErrorScreen("IDS_101");
         return;
     }
-    showScreen(Panel4, Panel18);
+    switchTo(Screen::ZoomTracking);
 }
 
 void TMainform::BitBtn12Click() {
-    Panel18->hide();
+    leaveScreen(Screen::ZoomTracking);
     Panel19->hide();
-    Panel4->show();
     Panel2->show();
     // The view is closed, so the next press of the view button opens it again.
     state_.ZTgraph = false;

@@ -101,13 +101,14 @@ TEST(ZoomTrackBar, OpensFromTheMainToolsAndGoesBackToThemAndTheFocusScale) {
     EXPECT_TRUE(bench.viewShown()) << "one press opens the view again after the bar was left";
 }
 
-TEST(ZoomTrackBar, StaysClosedWithoutTheActuator) {
+TEST(ZoomTrackBar, StaysClosedWithoutTheActuatorAndTheErrorScreenSaysWhy) {
     ZoomBench bench;
     bench.click("BitBtn12");
     bench.state().ErrorArray[ActuatorErrorSlot] = 1;
     bench.click("SpeedButton12");
-    EXPECT_FALSE(bench.find("Panel4")->isHidden());
+    EXPECT_TRUE(bench.find("Panel4")->isHidden());
     EXPECT_TRUE(bench.find("Panel18")->isHidden());
+    EXPECT_FALSE(bench.find("Panel12")->isHidden());
 }
 
 TEST(ZoomTrackBar, CarriesTheInfinityAndAutomaticGainButtons) {

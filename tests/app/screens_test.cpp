@@ -1,0 +1,166 @@
+#include "app/screens.h"
+#include "tests/app/window_under_test.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+// One row of the switching table: the devices as they stand, the buttons pressed in turn, and
+// the one tool screen visible afterwards with the focus-menu flag.
+struct SwitchCase {
+    const char* name;
+    std::function<void(KorvaneState&)> devices;
+    std::vector<const char*> presses;
+    Screen visible;
+    bool focus_menu_is_home;
+    const char* error_text = nullptr;
+};
+
+void allPresent(KorvaneState& state) {
+    state.IOWaarden.CameraPresent = true;
+}
+void noCamera(KorvaneState& state) {
+    state.IOWaarden.CameraPresent = false;
+}
+void noActuator(KorvaneState& state) {
+    allPresent(state);
+    state.ErrorArray[ActuatorErrorSlot] = 1;
+}
+
+class ScreenSwitching : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(ScreenSwitching, ShowsExactlyTheScreenOfTheRow) {
+    const SwitchCase& row = GetParam();
+    WindowUnderTest window;
+    row.devices(window.state());
+    for (const char* button : row.presses) {
+        QPushButton* pressed = window.form.findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(pressed, nullptr) << button;
+        ASSERT_TRUE(pressed->isVisibleTo(&window.form)) << button << " cannot be pressed";
+        pressed->click();
+    }
+    for (const ScreenDesign& design : ScreenDesigns) {
+        const auto* panel = window.form.findChild<QWidget*>(QString::fromLatin1(design.panel));
+        ASSERT_NE(panel, nullptr) << design.panel;
+        EXPECT_EQ(panel->isVisibleTo(&window.form), design.screen == row.visible) << design.panel;
+    }
+    EXPECT_EQ(window.state().QMenu, row.focus_menu_is_home);
+    if (row.error_text != nullptr) {
+        EXPECT_EQ(window.form.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+                  QString::fromUtf8(row.error_text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenSwitching,
+    ::testing::Values(
+        SwitchCase{"FocusMenu", allPresent, {"SpeedButton8"}, Screen::FocusMenu, true},
+        SwitchCase{"FocusMenuBack",
+                   allPresent,
+                   {"SpeedButton8", "SpeedButton47"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"MeasureToolsFromTheFocusMenuReturnThere",
+                   allPresent,
+                   {"SpeedButton8", "SpeedButton5", "SpeedButton18"},
+                   Screen::FocusMenu,
+                   true},
+        SwitchCase{"MeasureToolsFromTheMainToolsReturnThere",
+                   allPresent,
+                   {"SpeedButton2", "SpeedButton18"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"GraphToolsBack",
+                   allPresent,
+                   {"SpeedButton4", "SpeedButton15"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"PresetScreenBackToTheFocusMenu",
+                   allPresent,
+                   {"SpeedButton8", "SpeedButton46", "SpeedButton40"},
+                   Screen::FocusMenu,
+                   true},
+        SwitchCase{"ShutDownBack",
+                   allPresent,
+                   {"SpeedButton22", "SpeedButton24"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"Information", allPresent, {"SpeedButton19"}, Screen::Information, false},
+        SwitchCase{"InformationBack",
+                   allPresent,
+                   {"SpeedButton19", "SpeedButton26"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"CameraTools", allPresent, {"SpeedButton7"}, Screen::CameraTools, false},
+        SwitchCase{"CameraToolsBack",
+                   allPresent,
+                   {"SpeedButton7", "SpeedButton9"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"ZoomTrackingBack",
+                   allPresent,
+                   {"SpeedButton12", "BitBtn12"},
+                   Screen::MainTools,
+                   false},
+        SwitchCase{"NoCamera",
+                   noCamera,
+                   {"SpeedButton7"},
+                   Screen::Error,
+                   false,
+                   "No camera present, close the software and (re)connect the camera"},
+        SwitchCase{"NoActuatorFocusMenu",
+                   noActuator,
+                   {"SpeedButton8"},
+                   Screen::Error,
+                   false,
+                   "No actuator present"},
+        SwitchCase{"NoActuatorZoomTracking",
+                   noActuator,
+                   {"SpeedButton12"},
+                   Screen::Error,
+                   false,
+                   "No actuator present"},
+        SwitchCase{"ErrorScreenBack",
+                   noActuator,
+                   {"SpeedButton8", "SpeedButton28"},
+                   Screen::MainTools,
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ErrorScreen, TakesItsTextInTheLanguageActiveWhenPressed) {
+    WindowUnderTest window;
+    noActuator(window.state());
+    window.form.Chinese1Click();
+    window.form.SpeedButton8Click();
+    EXPECT_EQ(window.form.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+              QString::fromUtf8("没有驱动器目前"));
+}
+
+TEST(MovesWithoutTheActuator, LeaveTheScaleAndTheTargetAsTheyWere) {
+    WindowUnderTest window;
+    noActuator(window.state());
+    window.state().IOWaarden.ActuatorPresent = false;
+    window.state().TargetLocation = 200000;
+    window.state().Meting.FocusPosRuw = 4;
+    window.state().SetupSettings.BFAfstand = 300000;
+    window.form.BitBtn13Click(); // infinity
+    window.form.PaintBox3MouseDown(600);
+    window.form.PaintBox2MouseDown(100);
+    window.form.SpeedButton29Click();
+    EXPECT_EQ(window.state().TargetLocation, 200000);
+    EXPECT_EQ(window.state().Meting.FocusPosRuw, 4);
+    EXPECT_FALSE(window.state().FocusAtPreset) << "no preset marker for a move never made";
+    EXPECT_TRUE(window.serial.written.empty());
+    ASSERT_EQ(window.dialogs.shown.size(), 1u) << "the deliberate action is told, steps are not";
+    EXPECT_EQ(window.dialogs.shown[0].text, "No actuator present");
+}
+
+} // namespace
+} // namespace korvane
