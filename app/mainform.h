@@ -151,6 +151,8 @@ class TMainform : public QWidget {
     void SpeedButton19Click();
     void SpeedButton26Click();
     void SpeedButton28Click();
+    // "LOG": writes the service log Korvane.log into the station folder.
+    void Button1Click();
     void English1Click();
     void Chinese1Click();
     // Shim signage of the back-focus offset.

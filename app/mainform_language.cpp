@@ -24,6 +24,8 @@ void TMainform::buildInformationScreen() {
     Label1->adjustSize();
     Label2 = makeLabel(Panel9, "Label2", {57, 26}, QString());
     Label5 = makeLabel(Panel9, "Label5", {400, 26}, QString());
+    connect(makeButton(Panel9, "Button1", {598, 3}, QStringLiteral("LOG")), &QPushButton::clicked,
+            this, [this] { Button1Click(); });
     Panel9->hide();
 
     PopupMenu1 = new QMenu(this);

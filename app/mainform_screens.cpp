@@ -1,9 +1,16 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/paint_box.h"
+#include "app/system_log.h"
 #include "display/icons.h"
+#include "storage/file_text.h"
+#include "storage/station_file_error.h"
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 namespace korvane {
@@ -53,6 +60,28 @@ void TMainform::showErrorScreen(const char* message_key) {
     Label3->setText(translator_.text(message_key));
     Label3->adjustSize();
     switchTo(Screen::Error);
+}
+
+void TMainform::Button1Click() {
+    runAction([this] {
+        const QLocale locale = QLocale::system();
+        const QDateTime now = QDateTime::currentDateTime();
+        SystemLogFacts facts;
+        facts.date_time = (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                           locale.toString(now.time(), QLocale::LongFormat))
+                              .toLatin1()
+                              .toStdString();
+        // The log is single-byte text like the station files; names outside it show as "?".
+        facts.computer_name =
+            QString::fromStdString(devices_.shell.computerName()).toLatin1().toStdString();
+        facts.user_name =
+            QString::fromStdString(devices_.shell.userName()).toLatin1().toStdString();
+        facts.port = devices_.serial.currentPortName();
+        facts.picture_width = Image1->image().width();
+        facts.picture_height = Image1->image().height();
+        facts.camera_name = cbVideoInputDevice->currentText().toLatin1().toStdString();
+        WriteFileText(StationPath(state_.Dir, SystemLogFileName), SystemLogText(state_, facts));
+    });
 }
 
 void TMainform::SpeedButton28Click() {

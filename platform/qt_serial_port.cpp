@@ -147,6 +147,10 @@ std::optional<std::string> QtSerialPort::devicePath() const {
     return path;
 }
 
+std::string QtSerialPort::currentPortName() const {
+    return devicePath().value_or(std::to_string(port_number_));
+}
+
 bool QtSerialPort::open() {
     close();
     const std::optional<std::string> path = devicePath();

@@ -38,6 +38,7 @@ class QtSerialPort : public QObject, public SerialPort {
 
     // The device path that the current port number stands for, if any.
     std::optional<std::string> devicePath() const;
+    std::string currentPortName() const override;
 
   private:
     void handleError(QSerialPort::SerialPortError error);

@@ -27,6 +27,9 @@ class SerialPort {
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // The port in use as the operator knows it: its device path where there is one, else its
+    // number.
+    virtual std::string currentPortName() const { return std::to_string(portNumber()); }
     // Why the last open() failed, in words for the operator.
     virtual std::string lastError() const { return {}; }
 
