@@ -58,4 +58,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QStr
     return label;
 }
 
+QPushButton* makeToggle(QWidget* parent, const char* panel_name, const char* button_name, int x,
+                        const QString& caption) {
+    constexpr int margin = (ToggleSize - ButtonSize) / 2;
+    QWidget* panel = makePanel(parent, panel_name, {x, 1, ToggleSize, ToggleSize}, ButtonFace);
+    return makeButton(panel, button_name, {margin, margin}, caption);
+}
+
 } // namespace korvane

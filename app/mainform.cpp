@@ -216,6 +216,7 @@ void TMainform::buildToolPanels() {
 
     buildInformationScreen();
     buildErrorScreen();
+    buildFullScreenControls();
     buildCameraTools();
     buildMeasureTools();
     buildCrossHairSwitch();

@@ -151,6 +151,10 @@ class TMainform : public QWidget {
     void SpeedButton19Click();
     void SpeedButton26Click();
     void SpeedButton28Click();
+    // "Macro": the short mount lengths for macro lenses, stored.
+    void BitBtn53Click();
+    void SpeedButton30Click();
+    void BitBtn10Click();
     // "LOG": writes the service log Korvane.log into the station folder.
     void Button1Click();
     void English1Click();
@@ -286,6 +290,10 @@ class TMainform : public QWidget {
     // The error screen with a message text, fetched in the active language now.
     void showErrorScreen(const char* message_key);
     void buildErrorScreen();
+    // "Full" and its back button: the camera picture at 960 x 720 with the side bars.
+    void buildFullScreenControls();
+    void setFullScreen(bool full);
+    void redrawPictureAtItsSize();
     ContrastGraphWords contrastGraphWords() const;
     void connectFocusControls();
     void CalcOffsetValue();
@@ -346,6 +354,7 @@ class TMainform : public QWidget {
     QWidget* Panel6 = nullptr;
     QWidget* Panel7 = nullptr;
     QWidget* Panel14 = nullptr;
+    QWidget* Panel27 = nullptr;
     QWidget* Panel28 = nullptr;
     QWidget* Panel30 = nullptr;
     ShapeWidget* Shape1 = nullptr;
@@ -384,6 +393,7 @@ class TMainform : public QWidget {
     QWidget* Panel8 = nullptr;
     QWidget* Panel9 = nullptr;
     QWidget* Panel12 = nullptr;
+    QPushButton* BitBtn10 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;

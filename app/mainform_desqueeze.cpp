@@ -21,9 +21,6 @@ constexpr int ToggleMargin = 2;
 constexpr int LabelLeft = 25;
 constexpr int LabelTop = 4;
 
-const QColor ButtonFace(0xF0, 0xF0, 0xF0);
-const QColor ActiveColour(ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue);
-
 } // namespace
 
 void TMainform::buildDeSqueezeControls() {

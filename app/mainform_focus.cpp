@@ -34,10 +34,21 @@ void TMainform::buildFocusMenu() {
     connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
     connect(makeButton(Panel17, "SpeedButton50", {165, 3}, QStringLiteral("Set F")),
             &QPushButton::clicked, this, [this] { SpeedButton50Click(); });
-    connect(makeButton(Panel17, "SpeedButton11", {554, 3}, QStringLiteral("Preset")),
-            &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
-    SpeedButton41 = makeButton(Panel17, "SpeedButton41", {246, 3}, QStringLiteral("Meter"));
+    connect(makeButton(Panel17, "SpeedButton16", {219, 3}, QStringLiteral("Gain")),
+            &QPushButton::clicked, this, [this] { SpeedButton13Click(); });
+    SpeedButton41 = makeButton(Panel17, "SpeedButton41", {273, 3}, QStringLiteral("Meter"));
     connect(SpeedButton41, &QPushButton::clicked, this, [this] { SpeedButton32Click(); });
+    connect(makeButton(Panel17, "SpeedButton5", {327, 3}, QStringLiteral("Area")),
+            &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+    QPushButton* macro = makeToggle(Panel17, "Panel27", "BitBtn53", 379, QStringLiteral("Macro"));
+    Panel27 = macro->parentWidget();
+    connect(macro, &QPushButton::clicked, this, [this] { BitBtn53Click(); });
+    connect(makeButton(Panel17, "SpeedButton11", {435, 3}, QStringLiteral("Preset")),
+            &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
+    QPushButton* reference =
+        makeToggle(Panel17, "Panel28", "BitBtn54", 487, QStringLiteral("Ref."));
+    Panel28 = reference->parentWidget();
+    connect(reference, &QPushButton::clicked, this, [this] { BitBtn54Click(); });
     Panel17->hide();
     buildPresetScreen();
 }
@@ -265,6 +276,18 @@ void TMainform::BitBtn3Click() {
 
 void TMainform::St1Click() {
     actuator_.ActuatorStop();
+}
+
+void TMainform::BitBtn53Click() {
+    runAction([this] {
+        state_.SetupSettings.Macro = !state_.SetupSettings.Macro;
+        showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
+        if (state_.SetupSettings.Macro && !state_.IOWaarden.MODShort) {
+            devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_107"));
+        }
+        MODDistance(state_);
+        WriteIniFile();
+    });
 }
 
 void TMainform::SpeedButton8Click() {

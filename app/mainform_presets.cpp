@@ -21,9 +21,6 @@ const char* const BankPanels[] = {"Panel5", "Panel20", "Panel21"};
 const char* const BankButtons[] = {"BitBtn44", "BitBtn45", "BitBtn46"};
 const char* const BankCaptions[] = {" Bank 1", " Bank 2", " Bank 3"};
 
-const QColor ButtonFace(0xF0, 0xF0, 0xF0);
-const QColor ActiveColour(ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue);
-
 } // namespace
 
 void TMainform::buildPresetScreen() {

@@ -2,6 +2,7 @@
 
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
+#include "app/control_factory.h"
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "display/zoom_track.h"
@@ -134,6 +135,7 @@ void TMainform::runStartupSteps() {
     }
     showMeasureSize();
     showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
+    showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
     showShimSignage();
     const auto directions = RadioGroup1->findChildren<QRadioButton*>();
     if (state_.SetupSettings.SqueezeFit >= 0 &&

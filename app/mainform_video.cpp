@@ -29,10 +29,6 @@ constexpr int HighestGraphGain = 30;
 constexpr double FullScreenFactor = 1.5;
 constexpr int FullScreenWidth = 960;
 constexpr int FullScreenHeight = 720;
-constexpr int ToggleMargin = 2;
-
-const QColor ButtonFace(0xF0, 0xF0, 0xF0);
-const QColor ActiveColour(ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue);
 
 BarIndicator* makeBar(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum) {
     auto* bar = new BarIndicator(parent);
@@ -40,15 +36,6 @@ BarIndicator* makeBar(QWidget* parent, const char* name, QRect geometry, int min
     bar->setGeometry(geometry);
     bar->setRange(minimum, maximum);
     return bar;
-}
-
-// A 41 x 41 button on its own slightly larger panel, whose colour shows the button's state.
-QPushButton* makeToggle(QWidget* parent, const char* panel_name, const char* button_name, int x,
-                        const QString& caption) {
-    QWidget* panel =
-        makePanel(parent, panel_name,
-                  {x, 1, ButtonSize + 2 * ToggleMargin, ButtonSize + 2 * ToggleMargin}, ButtonFace);
-    return makeButton(panel, button_name, {ToggleMargin, ToggleMargin}, caption);
 }
 
 } // namespace
@@ -82,7 +69,7 @@ void TMainform::buildMeasureTools() {
     for (const auto& [panel, button, caption, handler] : sizes) {
         connect(makeToggle(Panel7, panel, button, x, QString::fromLatin1(caption)),
                 &QPushButton::clicked, this, handler);
-        x += ButtonSize + 2 * ToggleMargin + 4;
+        x += ToggleSize + 4;
     }
     Panel7->hide();
 }
@@ -127,14 +114,6 @@ void TMainform::connectVideoControls() {
         connect(Panel4->findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked,
                 this, handler);
     }
-    connect(makeButton(Panel17, "SpeedButton16", {300, 3}, QStringLiteral("Gain")),
-            &QPushButton::clicked, this, [this] { SpeedButton13Click(); });
-    connect(makeButton(Panel17, "SpeedButton5", {354, 3}, QStringLiteral("Area")),
-            &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
-    QPushButton* reference =
-        makeToggle(Panel17, "Panel28", "BitBtn54", 500, QStringLiteral("Ref."));
-    Panel28 = reference->parentWidget();
-    connect(reference, &QPushButton::clicked, this, [this] { BitBtn54Click(); });
     PaintBox1->setMouseDownHandler(
         [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x(), at.y()); });
     PaintBox1->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); });

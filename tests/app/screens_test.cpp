@@ -1,3 +1,4 @@
+#include "actuator/position_math.h"
 #include "app/screens.h"
 #include "tests/app/window_under_test.h"
 
@@ -160,6 +161,120 @@ TEST(MovesWithoutTheActuator, LeaveTheScaleAndTheTargetAsTheyWere) {
     EXPECT_TRUE(window.serial.written.empty());
     ASSERT_EQ(window.dialogs.shown.size(), 1u) << "the deliberate action is told, steps are not";
     EXPECT_EQ(window.dialogs.shown[0].text, "No actuator present");
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+struct FullScreenCase {
+    const char* name;
+    bool focus_menu_is_home;
+    const char* back_to;
+};
+
+class FullScreen : public ::testing::TestWithParam<FullScreenCase> {};
+
+TEST_P(FullScreen, EnlargesThePictureAndReturnsToTheMenuItCameFrom) {
+    WindowUnderTest window;
+    allPresent(window.state());
+    if (GetParam().focus_menu_is_home) {
+        window.form.SpeedButton8Click();
+    }
+    window.form.SpeedButton30Click();
+    const auto widget = [&window](const char* name) {
+        return window.form.findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    EXPECT_TRUE(window.state().FullScreen);
+    EXPECT_EQ(widget("Panel1")->geometry(), QRect(10, 2, 964, 724));
+    EXPECT_EQ(widget("Image1")->size(), QSize(960, 720));
+    for (const char* hidden : {"Panel2", "Panel3", "Panel4", "Panel17"}) {
+        EXPECT_FALSE(widget(hidden)->isVisibleTo(&window.form)) << hidden;
+    }
+    for (const char* shown : {"BitBtn10", "ProgBar5", "ProgBar6"}) {
+        EXPECT_TRUE(widget(shown)->isVisibleTo(&window.form)) << shown;
+    }
+    EXPECT_EQ(widget("Shape2")->x(), 8);
+    EXPECT_EQ(widget("Shape2")->width(), 954);
+    EXPECT_EQ(widget("Shape3")->height(), 716);
+
+    window.form.BitBtn10Click();
+    EXPECT_FALSE(window.state().FullScreen);
+    EXPECT_EQ(widget("Panel1")->geometry(), QRect(1, 2, 644, 484));
+    EXPECT_EQ(widget("Image1")->size(), QSize(640, 480));
+    EXPECT_TRUE(widget(GetParam().back_to)->isVisibleTo(&window.form));
+    for (const char* shown : {"Panel2", "Panel3"}) {
+        EXPECT_TRUE(widget(shown)->isVisibleTo(&window.form)) << shown;
+    }
+    for (const char* hidden : {"BitBtn10", "ProgBar5", "ProgBar6"}) {
+        EXPECT_FALSE(widget(hidden)->isVisibleTo(&window.form)) << hidden;
+    }
+    EXPECT_EQ(widget("Shape2")->width(), 632);
+    EXPECT_EQ(widget("Shape3")->height(), 472);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullScreen,
+                         ::testing::Values(FullScreenCase{"FromTheMainTools", false, "Panel4"},
+                                           FullScreenCase{"FromTheFocusMenu", true, "Panel17"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+struct MacroCase {
+    const char* name;
+    bool mount_short;
+    std::size_t boxes;
+};
+
+class MacroToggle : public ::testing::TestWithParam<MacroCase> {};
+
+TEST_P(MacroToggle, ShortensTheMountIsStoredAndWarnsOnTheLongMount) {
+    WindowUnderTest window;
+    window.form.FormCreate();
+    window.dialogs.shown.clear();
+    window.state().IOWaarden.MODShort = GetParam().mount_short;
+    MODDistance(window.state());
+    window.form.BitBtn53Click();
+    EXPECT_TRUE(window.state().SetupSettings.Macro);
+    EXPECT_EQ(window.state().MODLongLenght, 536);
+    EXPECT_EQ(window.station.settingsLine(14), "1");
+    ASSERT_EQ(window.dialogs.shown.size(), GetParam().boxes);
+    if (GetParam().boxes > 0) {
+        EXPECT_EQ(window.dialogs.shown[0].text, "The mount must be in the \"short\" position");
+    }
+    window.form.BitBtn53Click();
+    EXPECT_FALSE(window.state().SetupSettings.Macro);
+    EXPECT_EQ(window.state().MODLongLenght, 636);
+    EXPECT_EQ(window.station.settingsLine(14), "0");
+    EXPECT_EQ(window.dialogs.shown.size(), GetParam().boxes) << "switching off asks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MacroToggle,
+                         ::testing::Values(MacroCase{"MountLong", false, 1},
+                                           MacroCase{"MountShort", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FocusMenu, HoldsItsButtonsInTheTableOrder) {
+    WindowUnderTest window;
+    const char* order[] = {"SpeedButton47", "SpeedButton46", "BitBtn11",     "SpeedButton50",
+                           "SpeedButton16", "SpeedButton41", "SpeedButton5", "BitBtn53",
+                           "SpeedButton11", "BitBtn54"};
+    auto* menu = window.form.findChild<QWidget*>(QStringLiteral("Panel17"));
+    int previous_x = -1;
+    for (const char* name : order) {
+        auto* button = menu->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        const int x = button->mapTo(menu, QPoint(0, 0)).x();
+        EXPECT_GT(x, previous_x) << name;
+        EXPECT_LE(x + button->width(), menu->width()) << name;
+        previous_x = x + button->width();
+    }
 }
 
 } // namespace
