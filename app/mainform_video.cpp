@@ -9,7 +9,9 @@
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -28,6 +30,9 @@ constexpr double FullScreenFactor = 1.5;
 constexpr int FullScreenWidth = 960;
 constexpr int FullScreenHeight = 720;
 constexpr int ToggleMargin = 2;
+
+// How often the camera watch looks at the clock; a lost camera shows within this of the limit.
+constexpr int CameraWatchTickMs = 250;
 
 const QColor ButtonFace(0xF0, 0xF0, 0xF0);
 const QColor ActiveColour(ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue);
@@ -49,6 +54,19 @@ QPushButton* makeToggle(QWidget* parent, const char* panel_name, const char* but
     return makeButton(panel, button_name, {ToggleMargin, ToggleMargin}, caption);
 }
 
+// The camera picture while the camera is missing, so that no frozen frame is taken for a live one.
+QImage NoCameraPicture(const QString& text) {
+    QImage picture(DisplayWidth, DisplayHeight, QImage::Format_RGB32);
+    picture.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPointSize(20);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
+
 } // namespace
 
 void TMainform::buildCameraGain() {
@@ -59,6 +77,19 @@ void TMainform::buildCameraGain() {
     ProgBar3 = makeBar(Panel14, "ProgBar3", {102, 3, 140, 41}, LowestGain, HighestGain);
     connect(makeButton(Panel14, "SpeedButton31", {246, 3}, QStringLiteral("Gain")),
             &QPushButton::clicked, this, [this] { SpeedButton31Click(); });
+    gain_kind_label_ = new QLabel(Panel14);
+    gain_kind_label_->setObjectName(QStringLiteral("GainKindLabel"));
+    gain_kind_label_->setGeometry(296, 3, 340, 41);
+    gain_kind_label_->setWordWrap(true);
+    gain_kind_label_->hide();
+}
+
+void TMainform::showGainKind() {
+    const bool software = !devices_.capture.hasHardwareGain();
+    if (software) {
+        gain_kind_label_->setText(translator_.text("SoftwareGain"));
+    }
+    gain_kind_label_->setVisible(software);
 }
 
 void TMainform::buildMeasureTools() {
@@ -136,6 +167,12 @@ void TMainform::connectVideoControls() {
     PaintBox1->setMouseDownHandler(
         [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x(), at.y()); });
     PaintBox1->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); });
+
+    devices_.capture.setErrorHandler([this](const std::string& reason) { cameraFailed(reason); });
+    camera_clock_.start();
+    camera_watch_timer_.setInterval(CameraWatchTickMs);
+    connect(&camera_watch_timer_, &QTimer::timeout, this, [this] { cameraWatchTick(); });
+    camera_watch_timer_.start();
 }
 
 void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
@@ -152,6 +189,13 @@ void TMainform::showScreen(QWidget* from, QWidget* to) {
 // Camera frames and the display tick.
 
 void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
+    if (camera_watch_.frameArrived(static_cast<double>(camera_clock_.elapsed()))) {
+        state_.ErrorArray[CameraErrorSlot] = 0;
+        ShowError();
+    }
+    if (gain_kind_label_->isHidden() == !devices_.capture.hasHardwareGain()) {
+        showGainKind();
+    }
     devices_.capture.setContrast(state_.SetupSettings.Gain);
     state_.IOWaarden.CameraActive = true;
     ++frames_received_;
@@ -191,6 +235,45 @@ void TMainform::VideoLevelIndicator(int Level) {
 
 void TMainform::VideoCapture1Stop() {
     timers_[3]->stop();
+}
+
+void TMainform::cameraWatchTick() {
+    if (closed_ || !state_.Capturestarted) {
+        return;
+    }
+    const auto now_ms = static_cast<double>(camera_clock_.elapsed());
+    if (!camera_watch_.watching()) {
+        camera_watch_.started(now_ms);
+    }
+    switch (camera_watch_.tick(now_ms)) {
+    case CameraWatchStep::MarkLost:
+        cameraLost("no frame for two seconds");
+        break;
+    case CameraWatchStep::Retry:
+        StartCamera();
+        break;
+    case CameraWatchStep::None:
+        break;
+    }
+}
+
+void TMainform::cameraFailed(const std::string& reason) {
+    if (!closed_ && camera_watch_.errorReported(static_cast<double>(camera_clock_.elapsed()))) {
+        cameraLost(reason);
+    }
+}
+
+// Like a lost actuator port: the error glyph, no history from a frozen picture, and a picture
+// that says so. The watch starts the camera again until frames return.
+void TMainform::cameraLost(const std::string& reason) {
+    devices_.shell.reportToConsole("the camera is missing: " + reason);
+    state_.ErrorArray[CameraErrorSlot] = 1;
+    ShowError();
+    if (devices_.capture.isWorking()) {
+        devices_.capture.stop();
+    }
+    timers_[3]->stop();
+    Image1->setImage(NoCameraPicture(translator_.text("CameraMissing")));
 }
 
 void TMainform::Timer3Timer() {
