@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/mainform.h"
+#include "platform/capture_device_set.h"
 #include "platform/qt_capture_device.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_serial_port.h"
@@ -8,6 +9,10 @@
 #include "sim/simulated_bench.h"
 
 #include <QApplication>
+
+#ifdef KORVANE_HAS_ARAVIS
+#include "platform/aravis_capture_device.h"
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -35,7 +40,14 @@ int main(int argc, char** argv) {
         }
     }
     QtSerialPort serial(ports);
-    QtCaptureDevice cameras;
+    // Webcams first, then industrial cameras: the camera is found by name across both.
+    QtCaptureDevice webcams;
+#ifdef KORVANE_HAS_ARAVIS
+    AravisCaptureDevice industrial_cameras;
+    CaptureDeviceSet cameras({&webcams, &industrial_cameras});
+#else
+    CaptureDeviceSet cameras({&webcams});
+#endif
     CaptureDevice& capture = bench ? static_cast<CaptureDevice&>(bench->camera()) : cameras;
     QtDialogs dialogs;
     QtShell shell;
