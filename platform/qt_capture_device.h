@@ -38,6 +38,8 @@ class QtCaptureDevice : public QObject, public CaptureDevice {
     void setErrorHandler(std::function<void(const std::string&)> handler) override;
     bool hasHardwareGain() const override;
     std::uint64_t droppedFrames() const override { return delivery_.dropped(); }
+    // Where the camera's frames enter; a test feeds frames of its own here.
+    QVideoSink& videoSink() { return sink_; }
 
   private:
     void handleFrame(QVideoFrame& frame);
