@@ -266,7 +266,9 @@ void TMainform::cameraFailed(const std::string& reason) {
 // Like a lost actuator port: the error glyph, no history from a frozen picture, and a picture
 // that says so. The watch starts the camera again until frames return.
 void TMainform::cameraLost(const std::string& reason) {
-    devices_.shell.reportToConsole("the camera is missing: " + reason);
+    devices_.shell.reportToConsole("the camera is missing: " + reason + " (" +
+                                   std::to_string(devices_.capture.droppedFrames()) +
+                                   " frames dropped for newer ones so far)");
     state_.ErrorArray[CameraErrorSlot] = 1;
     ShowError();
     if (devices_.capture.isWorking()) {

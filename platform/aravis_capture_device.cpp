@@ -102,7 +102,11 @@ std::vector<std::string> AravisCaptureDevice::deviceNames() const {
 }
 
 bool AravisCaptureDevice::selectDevice(const std::string& name) {
-    deviceNames();
+    // A camera listed before is not looked for again: a listing waits about a second for
+    // network cameras to answer.
+    if (device_ids_.find(name) == device_ids_.end()) {
+        deviceNames();
+    }
     const auto found = device_ids_.find(name);
     if (found == device_ids_.end()) {
         return false;
@@ -230,7 +234,13 @@ void AravisCaptureDevice::configure() {
 }
 
 void AravisCaptureDevice::stop() {
+    const bool was_working = camera_ != nullptr;
     releaseCamera();
+    if (was_working) {
+        qInfo("Camera stopped; so far %llu frames dropped for newer ones, %llu refused",
+              static_cast<unsigned long long>(delivery_.dropped()),
+              static_cast<unsigned long long>(refused_.load()));
+    }
     if (!stop_handler_) {
         return;
     }

@@ -1,6 +1,5 @@
 #include "platform/capture_device_set.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace korvane {
@@ -18,9 +17,10 @@ std::vector<std::string> CaptureDeviceSet::deviceNames() const {
 }
 
 bool CaptureDeviceSet::selectDevice(const std::string& name) {
+    // Each backend is asked by name rather than listed again: listing industrial cameras
+    // waits for their network's answers.
     for (CaptureDevice* backend : backends_) {
-        const std::vector<std::string> own = backend->deviceNames();
-        if (std::find(own.begin(), own.end(), name) != own.end() && backend->selectDevice(name)) {
+        if (backend->selectDevice(name)) {
             if (selected_ != nullptr && selected_ != backend && selected_->isWorking()) {
                 selected_->stop();
             }

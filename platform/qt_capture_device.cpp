@@ -214,7 +214,12 @@ bool QtCaptureDevice::start() {
 }
 
 void QtCaptureDevice::stop() {
+    const bool was_working = camera_ != nullptr;
     releaseCamera();
+    if (was_working) {
+        qInfo("Camera stopped; so far %llu frames dropped for newer ones",
+              static_cast<unsigned long long>(delivery_.dropped()));
+    }
     if (!stop_handler_) {
         return;
     }
@@ -240,7 +245,11 @@ void QtCaptureDevice::setContrast(int contrast) {
     contrast_.setContrast(0);
     const int lowest = camera_->minimumIsoSensitivity();
     const int highest = camera_->maximumIsoSensitivity();
-    camera_->setManualIsoSensitivity(lowest + (highest - lowest) * contrast_value_ / 100);
+    const int iso = lowest + (highest - lowest) * contrast_value_ / 100;
+    // The window sends the gain with every frame; the camera hears only changes.
+    if (camera_->manualIsoSensitivity() != iso) {
+        camera_->setManualIsoSensitivity(iso);
+    }
 }
 
 // A camera's sensitivity is its gain before the picture is quantised.

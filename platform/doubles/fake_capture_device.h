@@ -20,6 +20,7 @@ class FakeCaptureDevice : public CaptureDevice {
     int contrast = -1;
     int effects_cleared = 0;
     bool hardware_gain = true;
+    std::uint64_t dropped = 0;
 
     std::vector<std::string> deviceNames() const override { return names; }
     bool selectDevice(const std::string& name) override;
@@ -40,7 +41,7 @@ class FakeCaptureDevice : public CaptureDevice {
     void setErrorHandler(std::function<void(const std::string&)> handler) override {
         error_handler_ = std::move(handler);
     }
-    std::uint64_t droppedFrames() const override { return 0; }
+    std::uint64_t droppedFrames() const override { return dropped; }
 
     // Hands a frame to the program as the camera would.
     void deliver(const FrameView& frame);

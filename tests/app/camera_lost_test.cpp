@@ -74,11 +74,14 @@ TEST(CameraLost, ASilentCameraIsMarkedMissingRetriedAndResumes) {
 
 TEST(CameraLost, ACameraErrorMarksItMissingAtOnce) {
     CameraBench bench;
+    bench.capture.dropped = 17;
     bench.capture.fail("unplugged");
     EXPECT_TRUE(bench.missing());
     EXPECT_TRUE(bench.glyph());
     EXPECT_FALSE(bench.displayTickRuns());
     EXPECT_NE(bench.shell.console.back().find("unplugged"), std::string::npos);
+    EXPECT_NE(bench.shell.console.back().find("17 frames dropped"), std::string::npos)
+        << bench.shell.console.back();
 }
 
 TEST(CameraGainKind, TheCameraToolsSayWhenTheGainIsDoneInSoftware) {
