@@ -29,10 +29,6 @@
 #include <set>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 namespace {
 
 // Allocations of a frame's size or more, counted while `counting` is set: C++'s and C's alike,
@@ -50,11 +46,10 @@ void noteAllocation(std::size_t size) {
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer owns malloc; it tells this hook of every allocation.
-namespace {
-const int allocation_hook_installed = __sanitizer_install_malloc_and_free_hooks(
-    [](const volatile void*, std::size_t size) { noteAllocation(size); }, nullptr);
-} // namespace
+// The address sanitizer owns malloc; it calls this hook for every allocation.
+extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t size) {
+    noteAllocation(size);
+}
 #else
 // Every allocation of the process, operator new's included, passes through these.
 extern "C" {
