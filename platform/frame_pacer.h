@@ -10,7 +10,6 @@ class FramePacer {
     explicit FramePacer(double frames_per_second);
 
     void setFrameRate(double frames_per_second);
-    double intervalMs() const { return interval_ms_; }
     bool due(double now_ms) const { return now_ms >= next_due_ms_; }
     // Milliseconds until the next frame is due; 0 when it is due.
     double waitMs(double now_ms) const;

@@ -52,7 +52,6 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     // until it is plugged in again.
     void unplug();
     void plugIn();
-    bool pluggedIn() const { return plugged_in_; }
     // The blur radius in pixels at an actuator position.
     int blurRadiusAt(int actuator_position) const;
     const SimulatedLens& lens() const { return lens_; }
