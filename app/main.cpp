@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/mainform.h"
+#include "platform/capture_device_set.h"
 #include "platform/qt_capture_device.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_serial_port.h"
@@ -9,6 +10,10 @@
 #include "sim/simulated_bench.h"
 
 #include <QApplication>
+
+#ifdef KORVANE_HAS_ARAVIS
+#include "platform/aravis_capture_device.h"
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -46,12 +51,23 @@ int main(int argc, char** argv) {
     }
     QtSerialPort serial(ports);
     // Real cameras are not even looked for on the simulated bench: the multimedia back end's
-    // enumeration is slow and noisy where no camera is used.
-    std::optional<QtCaptureDevice> cameras;
+    // enumeration is slow and noisy where no camera is used. Webcams first, then industrial
+    // cameras: the camera is found by name across both.
+    struct RealCameras {
+        QtCaptureDevice webcams;
+#ifdef KORVANE_HAS_ARAVIS
+        AravisCaptureDevice industrial;
+        CaptureDeviceSet all{{&webcams, &industrial}};
+#else
+        CaptureDeviceSet all{{&webcams}};
+#endif
+    };
+    std::optional<RealCameras> cameras;
     if (!bench) {
         cameras.emplace();
     }
-    CaptureDevice& capture = bench ? static_cast<CaptureDevice&>(bench->camera()) : *cameras;
+    CaptureDevice& capture =
+        bench ? static_cast<CaptureDevice&>(bench->camera()) : cameras->all;
     QtDialogs dialogs;
     QtShell shell;
 

@@ -7,10 +7,12 @@
 #include "common/korvane_state.h"
 #include "display/contrast_graph.h"
 #include "display/focus_scale.h"
+#include "video/camera_watch.h"
 #include "video/desqueeze.h"
 #include "video/display_picture.h"
 #include "video/working_frame.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -101,6 +103,9 @@ class TMainform : public QWidget {
     void controllerReturned();
     void VideoCapture1VideoFrame(const FrameView& frame);
     void VideoCapture1Stop();
+    // A camera that stopped delivering or failed counts as missing and is started again.
+    void cameraWatchTick();
+    void cameraFailed(const std::string& reason);
 
     // Camera picture, measurement and contrast graph.
     void VideoLevelIndicator(int Level);
@@ -279,6 +284,8 @@ class TMainform : public QWidget {
     void buildGraphTools();
     void buildCameraGain();
     void connectVideoControls();
+    void cameraLost(const std::string& reason);
+    void showGainKind();
     void setMeasureSize(int size);
     void showMeasureSize();
     void showToggle(QWidget* panel, bool on, const QColor& on_colour);
@@ -413,6 +420,10 @@ class TMainform : public QWidget {
     WorkingFrame ZoomFrame;
     DisplayPicture display_picture_;
     long frames_received_ = 0;
+    CameraWatch camera_watch_;
+    QTimer camera_watch_timer_;
+    QElapsedTimer camera_clock_;
+    QLabel* gain_kind_label_ = nullptr;
     bool closed_ = false;
     // The settings file has been read whole; until then nothing may replace it.
     bool settings_read_whole_ = false;

@@ -9,7 +9,9 @@
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -29,6 +31,8 @@ constexpr int HighestGraphGain = 30;
 constexpr double FullScreenFactor = 1.5;
 constexpr int FullScreenWidth = 960;
 constexpr int FullScreenHeight = 720;
+// How often the camera watch looks at the clock; a lost camera shows within this of the limit.
+constexpr int CameraWatchTickMs = 250;
 
 BarIndicator* makeBar(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum) {
     auto* bar = new BarIndicator(parent);
@@ -36,6 +40,19 @@ BarIndicator* makeBar(QWidget* parent, const char* name, QRect geometry, int min
     bar->setGeometry(geometry);
     bar->setRange(minimum, maximum);
     return bar;
+}
+
+// The camera picture while the camera is missing, so that no frozen frame is taken for a live one.
+QImage NoCameraPicture(const QString& text) {
+    QImage picture(DisplayWidth, DisplayHeight, QImage::Format_RGB32);
+    picture.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPointSize(20);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
 }
 
 } // namespace
@@ -48,6 +65,19 @@ void TMainform::buildCameraGain() {
     ProgBar3 = makeBar(Panel14, "ProgBar3", {102, 3, 140, 41}, LowestGain, HighestGain);
     connect(makeButton(Panel14, "SpeedButton31", {246, 3}, QStringLiteral("Gain")),
             &QPushButton::clicked, this, [this] { SpeedButton31Click(); });
+    gain_kind_label_ = new QLabel(Panel14);
+    gain_kind_label_->setObjectName(QStringLiteral("GainKindLabel"));
+    gain_kind_label_->setGeometry(296, 3, 340, 41);
+    gain_kind_label_->setWordWrap(true);
+    gain_kind_label_->hide();
+}
+
+void TMainform::showGainKind() {
+    const bool software = !devices_.capture.hasHardwareGain();
+    if (software) {
+        gain_kind_label_->setText(translator_.text("SoftwareGain"));
+    }
+    gain_kind_label_->setVisible(software);
 }
 
 void TMainform::buildMeasureTools() {
@@ -117,6 +147,12 @@ void TMainform::connectVideoControls() {
     PaintBox1->setMouseDownHandler(
         [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x(), at.y()); });
     PaintBox1->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); });
+
+    devices_.capture.setErrorHandler([this](const std::string& reason) { cameraFailed(reason); });
+    camera_clock_.start();
+    camera_watch_timer_.setInterval(CameraWatchTickMs);
+    connect(&camera_watch_timer_, &QTimer::timeout, this, [this] { cameraWatchTick(); });
+    camera_watch_timer_.start();
 }
 
 void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
@@ -128,6 +164,13 @@ void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
 // Camera frames and the display tick.
 
 void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
+    if (camera_watch_.frameArrived(static_cast<double>(camera_clock_.elapsed()))) {
+        state_.ErrorArray[CameraErrorSlot] = 0;
+        ShowError();
+    }
+    if (gain_kind_label_->isHidden() == !devices_.capture.hasHardwareGain()) {
+        showGainKind();
+    }
     devices_.capture.setContrast(state_.SetupSettings.Gain);
     state_.IOWaarden.CameraActive = true;
     ++frames_received_;
@@ -167,6 +210,47 @@ void TMainform::VideoLevelIndicator(int Level) {
 
 void TMainform::VideoCapture1Stop() {
     timers_[3]->stop();
+}
+
+void TMainform::cameraWatchTick() {
+    if (closed_ || !state_.Capturestarted) {
+        return;
+    }
+    const auto now_ms = static_cast<double>(camera_clock_.elapsed());
+    if (!camera_watch_.watching()) {
+        camera_watch_.started(now_ms);
+    }
+    switch (camera_watch_.tick(now_ms)) {
+    case CameraWatchStep::MarkLost:
+        cameraLost("no frame for two seconds");
+        break;
+    case CameraWatchStep::Retry:
+        StartCamera();
+        break;
+    case CameraWatchStep::None:
+        break;
+    }
+}
+
+void TMainform::cameraFailed(const std::string& reason) {
+    if (!closed_ && camera_watch_.errorReported(static_cast<double>(camera_clock_.elapsed()))) {
+        cameraLost(reason);
+    }
+}
+
+// Like a lost actuator port: the error glyph, no history from a frozen picture, and a picture
+// that says so. The watch starts the camera again until frames return.
+void TMainform::cameraLost(const std::string& reason) {
+    devices_.shell.reportToConsole("the camera is missing: " + reason + " (" +
+                                   std::to_string(devices_.capture.droppedFrames()) +
+                                   " frames dropped for newer ones so far)");
+    state_.ErrorArray[CameraErrorSlot] = 1;
+    ShowError();
+    if (devices_.capture.isWorking()) {
+        devices_.capture.stop();
+    }
+    timers_[3]->stop();
+    Image1->setImage(NoCameraPicture(translator_.text("CameraMissing")));
 }
 
 void TMainform::Timer3Timer() {

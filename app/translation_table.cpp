@@ -49,6 +49,9 @@ constexpr TranslationRow messages[] = {
      "The zoom track holds its 25 points. Step back to replace the last one, or delete all to "
      "start a new track.",
      nullptr, nullptr},
+    {"CameraMissing", "No camera", "没有摄像头", nullptr},
+    {"SoftwareGain", "This camera has no gain of its own: the picture's contrast is stretched",
+     nullptr, nullptr},
 };
 
 constexpr TranslationRow captions[] = {

@@ -2,6 +2,7 @@
 
 #include "platform/frame.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,12 +25,19 @@ class CaptureDevice {
     virtual void stop() = 0;
     virtual bool isWorking() const = 0;
 
-    // The camera's contrast adjustment, 0..100.
+    // The camera's gain, 0..100: the camera's own gain where it has one, else a contrast
+    // stretch of the delivered picture.
     virtual void setContrast(int contrast) = 0;
+    // Whether the gain reaches the camera itself rather than the picture.
+    virtual bool hasHardwareGain() const = 0;
     virtual void clearEffects() = 0;
 
     virtual void setFrameHandler(std::function<void(const FrameView&)> handler) = 0;
     virtual void setStopHandler(std::function<void()> handler) = 0;
+    // The camera failed (unplugged, a stream error); it delivers nothing until started again.
+    virtual void setErrorHandler(std::function<void(const std::string& reason)> handler) = 0;
+    // Frames replaced by a newer one, or beyond the frame rate, since the program started.
+    virtual std::uint64_t droppedFrames() const = 0;
 };
 
 } // namespace korvane

@@ -7,6 +7,8 @@
 #include <QVideoFrameFormat>
 #include <QtGlobal>
 
+#include "common/constants.h"
+
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -16,9 +18,8 @@ namespace korvane {
 
 namespace {
 
-constexpr int kFrameWidth = 1600;
-constexpr int kFrameHeight = 1200;
-constexpr int kBytesPerPixel = 3;
+// Frames that the image library converts are read as 32-bit words 0xffRRGGBB.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
 
 std::optional<QCameraDevice> findDevice(const std::string& description) {
     for (const QCameraDevice& device : QMediaDevices::videoInputs()) {
@@ -49,15 +50,48 @@ std::optional<QVideoFrameFormat::PixelFormat> pixelFormatNamed(const std::string
     return std::nullopt;
 }
 
+// The layout of the formats converted straight from the mapped frame.
+std::optional<PixelLayout> layoutOf(QVideoFrameFormat::PixelFormat format) {
+    switch (format) {
+    case QVideoFrameFormat::Format_BGRA8888:
+    case QVideoFrameFormat::Format_BGRA8888_Premultiplied:
+    case QVideoFrameFormat::Format_BGRX8888:
+        return PixelLayout::Bgrx32;
+    case QVideoFrameFormat::Format_RGBA8888:
+    case QVideoFrameFormat::Format_RGBX8888:
+        return PixelLayout::Rgbx32;
+    case QVideoFrameFormat::Format_ARGB8888:
+    case QVideoFrameFormat::Format_ARGB8888_Premultiplied:
+    case QVideoFrameFormat::Format_XRGB8888:
+        return PixelLayout::Xrgb32;
+    case QVideoFrameFormat::Format_ABGR8888:
+    case QVideoFrameFormat::Format_XBGR8888:
+        return PixelLayout::Xbgr32;
+    case QVideoFrameFormat::Format_YUYV:
+        return PixelLayout::Yuyv;
+    case QVideoFrameFormat::Format_UYVY:
+        return PixelLayout::Uyvy;
+    case QVideoFrameFormat::Format_NV12:
+        return PixelLayout::Nv12;
+    case QVideoFrameFormat::Format_NV21:
+        return PixelLayout::Nv21;
+    case QVideoFrameFormat::Format_Y8:
+        return PixelLayout::Mono8;
+    default:
+        return std::nullopt;
+    }
+}
+
 long pixelCount(const QCameraFormat& format) {
     return static_cast<long>(format.resolution().width()) * format.resolution().height();
 }
 
 // 1600 x 1200 when the camera has it, else its largest picture; among formats of that size
-// the one of the asked pixel format and then the one that can run at the asked frame rate.
+// the one of the asked pixel format, then one that can run at the asked frame rate, then one
+// converted straight from the camera's bytes.
 QCameraFormat chooseFormat(const QList<QCameraFormat>& formats, const std::string& format_name,
                            double frames_per_second) {
-    const QSize wanted(kFrameWidth, kFrameHeight);
+    const QSize wanted(CapWidth, CapHeight);
     const bool has_wanted = std::any_of(formats.begin(), formats.end(), [&](const auto& format) {
         return format.resolution() == wanted;
     });
@@ -79,7 +113,8 @@ QCameraFormat chooseFormat(const QList<QCameraFormat>& formats, const std::strin
         const bool right_pixels = pixel_format && format.pixelFormat() == *pixel_format;
         const bool right_rate = format.minFrameRate() <= frames_per_second &&
                                 frames_per_second <= format.maxFrameRate();
-        const int score = (right_pixels ? 2 : 0) + (right_rate ? 1 : 0);
+        const bool direct = layoutOf(format.pixelFormat()).has_value();
+        const int score = (right_pixels ? 4 : 0) + (right_rate ? 2 : 0) + (direct ? 1 : 0);
         if (score > best_score) {
             best = format;
             best_score = score;
@@ -94,16 +129,27 @@ void reportHandlerFailure(const char* what, const char* detail) {
 
 } // namespace
 
-QtCaptureDevice::QtCaptureDevice() {
+QtCaptureDevice::QtCaptureDevice()
+    : converter_(CapWidth, CapHeight),
+      delivery_(VideoFrameRate, [this](QVideoFrame& frame) { handleFrame(frame); }) {
     session_.setVideoSink(&sink_);
-    // The sink belongs to this thread, so frames from a camera thread are queued to it.
-    connect(&sink_, &QVideoSink::videoFrameChanged, this, &QtCaptureDevice::handleFrame);
+    // Direct: the frame goes into the mailbox on the camera's thread, and only the newest
+    // reaches the window thread.
+    connect(
+        &sink_, &QVideoSink::videoFrameChanged, this,
+        [this](const QVideoFrame& frame) { delivery_.offer(frame); }, Qt::DirectConnection);
+    connect(&media_devices_, &QMediaDevices::videoInputsChanged, this, [this] {
+        if (camera_ && !findDevice(selected_name_)) {
+            reportError("the camera was unplugged");
+        }
+    });
 }
 
 QtCaptureDevice::~QtCaptureDevice() {
     disconnect(&sink_, nullptr, this, nullptr);
     releaseCamera();
     session_.setVideoSink(nullptr);
+    delivery_.clear();
 }
 
 std::vector<std::string> QtCaptureDevice::deviceNames() const {
@@ -128,6 +174,7 @@ void QtCaptureDevice::setFormat(const std::string& format_name) {
 
 void QtCaptureDevice::setFrameRate(double frames_per_second) {
     frames_per_second_ = frames_per_second;
+    delivery_.setFrameRate(frames_per_second);
 }
 
 bool QtCaptureDevice::start() {
@@ -152,12 +199,12 @@ bool QtCaptureDevice::start() {
             if (error == QCamera::NoError || generation != camera_generation_) {
                 return;
             }
-            qWarning("Camera stopped: %s", qPrintable(text));
-            stop();
+            reportError(text.toStdString());
         },
         Qt::QueuedConnection);
     session_.setCamera(camera_.get());
     camera_->start();
+    setContrast(contrast_value_);
     if (camera_->error() != QCamera::NoError) {
         qWarning("Camera did not start: %s", qPrintable(camera_->errorString()));
         releaseCamera();
@@ -167,7 +214,12 @@ bool QtCaptureDevice::start() {
 }
 
 void QtCaptureDevice::stop() {
+    const bool was_working = camera_ != nullptr;
     releaseCamera();
+    if (was_working) {
+        qInfo("Camera stopped; so far %llu frames dropped for newer ones",
+              static_cast<unsigned long long>(delivery_.dropped()));
+    }
     if (!stop_handler_) {
         return;
     }
@@ -185,7 +237,25 @@ bool QtCaptureDevice::isWorking() const {
 }
 
 void QtCaptureDevice::setContrast(int contrast) {
-    contrast_.setContrast(contrast);
+    contrast_value_ = std::clamp(contrast, 0, 100);
+    if (!hasHardwareGain()) {
+        contrast_.setContrast(contrast_value_);
+        return;
+    }
+    contrast_.setContrast(0);
+    const int lowest = camera_->minimumIsoSensitivity();
+    const int highest = camera_->maximumIsoSensitivity();
+    const int iso = lowest + (highest - lowest) * contrast_value_ / 100;
+    // The window sends the gain with every frame; the camera hears only changes.
+    if (camera_->manualIsoSensitivity() != iso) {
+        camera_->setManualIsoSensitivity(iso);
+    }
+}
+
+// A camera's sensitivity is its gain before the picture is quantised.
+bool QtCaptureDevice::hasHardwareGain() const {
+    return camera_ && camera_->supportedFeatures().testFlag(QCamera::Feature::IsoSensitivity) &&
+           camera_->maximumIsoSensitivity() > camera_->minimumIsoSensitivity();
 }
 
 // The picture is shown as the camera gives it apart from contrast; there are no other effects
@@ -200,7 +270,20 @@ void QtCaptureDevice::setStopHandler(std::function<void()> handler) {
     stop_handler_ = std::move(handler);
 }
 
+void QtCaptureDevice::setErrorHandler(std::function<void(const std::string&)> handler) {
+    error_handler_ = std::move(handler);
+}
+
+void QtCaptureDevice::reportError(const std::string& text) {
+    qWarning("Camera failed: %s", text.c_str());
+    stop();
+    if (error_handler_) {
+        error_handler_(text);
+    }
+}
+
 void QtCaptureDevice::releaseCamera() {
+    delivery_.clear();
     if (!camera_) {
         return;
     }
@@ -211,47 +294,68 @@ void QtCaptureDevice::releaseCamera() {
     camera_.reset();
 }
 
-void QtCaptureDevice::handleFrame(const QVideoFrame& frame) {
-    // A handler that runs a nested event loop (a message box) must not be re-entered.
-    if (delivering_ || !frame_handler_ || !frame.isValid()) {
+bool QtCaptureDevice::convertMapped(const QVideoFrame& frame) {
+    SourceFrame source;
+    source.layout = *layoutOf(frame.pixelFormat());
+    source.width = frame.width();
+    source.height = frame.height();
+    for (int plane = 0; plane < std::min(frame.planeCount(), 2); ++plane) {
+        source.plane[plane] = frame.bits(plane);
+        source.stride_bytes[plane] = frame.bytesPerLine(plane);
+        source.plane_bytes[plane] = static_cast<std::size_t>(std::max(frame.mappedBytes(plane), 0));
+    }
+    const ConversionError error = converter_.convert(source);
+    if (error != last_error_ && error != ConversionError::None) {
+        qWarning("Camera frame %d x %d %s refused: %s", source.width, source.height,
+                 PixelLayoutName(source.layout), ConversionErrorText(error).c_str());
+    }
+    last_error_ = error;
+    return error == ConversionError::None;
+}
+
+// Formats without a direct conversion (compressed ones) go through the image library.
+bool QtCaptureDevice::convertImage(const QVideoFrame& frame) {
+    fallback_ = frame.toImage();
+    if (fallback_.isNull()) {
+        return false;
+    }
+    if (fallback_.format() != QImage::Format_RGB32 && fallback_.format() != QImage::Format_ARGB32) {
+        fallback_.convertTo(QImage::Format_RGB32);
+    }
+    SourceFrame source;
+    source.layout = PixelLayout::Bgrx32;
+    source.width = fallback_.width();
+    source.height = fallback_.height();
+    source.plane[0] = fallback_.constBits();
+    source.stride_bytes[0] = static_cast<int>(fallback_.bytesPerLine());
+    source.plane_bytes[0] = static_cast<std::size_t>(fallback_.sizeInBytes());
+    return converter_.convert(source) == ConversionError::None;
+}
+
+void QtCaptureDevice::handleFrame(QVideoFrame& frame) {
+    if (!frame_handler_ || !frame.isValid()) {
         return;
     }
-    QImage image = frame.toImage();
-    if (image.isNull()) {
+    bool converted = false;
+    if (layoutOf(frame.pixelFormat()) && frame.map(QVideoFrame::ReadOnly)) {
+        converted = convertMapped(frame);
+        frame.unmap();
+    } else {
+        converted = convertImage(frame);
+    }
+    if (!converted) {
         return;
-    }
-    if (image.format() != QImage::Format_RGB888) {
-        image.convertTo(QImage::Format_RGB888);
-    }
-    const QSize size(kFrameWidth, kFrameHeight);
-    if (image.size() != size) {
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
-    if (converted_.size() != size || converted_.format() != QImage::Format_BGR888) {
-        converted_ = QImage(size, QImage::Format_BGR888);
-    }
-    // A red-green-blue row read backwards is the row turned end for end in blue-green-red
-    // order; reading the rows bottom up completes the half turn.
-    const int row_bytes = kFrameWidth * kBytesPerPixel;
-    for (int y = 0; y < kFrameHeight; ++y) {
-        const uchar* source = image.constScanLine(kFrameHeight - 1 - y);
-        std::reverse_copy(source, source + row_bytes, converted_.scanLine(y));
     }
     if (!contrast_.isNeutral()) {
-        contrast_.apply(converted_.bits(), static_cast<long>(converted_.sizeInBytes()));
+        contrast_.apply(converter_.bytes(), static_cast<long>(converter_.byteCount()));
     }
-
-    const FrameView view{converted_.constBits(), kFrameWidth, kFrameHeight,
-                         static_cast<int>(converted_.bytesPerLine())};
-    delivering_ = true;
     try {
-        frame_handler_(view);
+        frame_handler_(converter_.view());
     } catch (const std::exception& e) {
         reportHandlerFailure("frame", e.what());
     } catch (...) {
         reportHandlerFailure("frame", "unknown exception");
     }
-    delivering_ = false;
 }
 
 } // namespace korvane

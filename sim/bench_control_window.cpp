@@ -31,6 +31,15 @@ BenchControlWindow::BenchControlWindow(ControllerEmulation& controller, BenchAct
             [this](bool on) { controller_.setCollimatorLens(on); });
     layout->addWidget(lens);
 
+    auto* camera_cable = new QCheckBox(QStringLiteral("Camera cable pulled"), this);
+    camera_cable->setObjectName(QStringLiteral("CameraCablePulled"));
+    connect(camera_cable, &QCheckBox::toggled, this, [this](bool out) {
+        if (actions_.camera_unplugged) {
+            actions_.camera_unplugged(out);
+        }
+    });
+    layout->addWidget(camera_cable);
+
     auto* mount = new QButtonGroup(this);
     const std::pair<const char*, MountPosition> positions[] = {
         {"Mount short", MountPosition::Short},

@@ -17,11 +17,13 @@ struct BenchActions {
     std::function<void()> pull_plug;
     std::function<void()> plug_back_in;
     std::function<void()> power_cycle;
+    // The camera's cable out (true) or back in (false).
+    std::function<void(bool)> camera_unplugged;
 };
 
 // A small window beside the program on the simulated bench: the operator fits or removes
 // the collimator lens, moves the camera mount, pulls the controller's plug and puts it back,
-// power-cycles the controller and switches the line faults on and off.
+// power-cycles the controller, pulls the camera's cable and switches the line faults on and off.
 class BenchControlWindow : public QWidget {
   public:
     BenchControlWindow(ControllerEmulation& controller, BenchActions actions);

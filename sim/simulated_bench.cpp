@@ -36,6 +36,13 @@ void SimulatedBench::showControlWindow() {
             link_.catchUp();
             controller_.powerCycle();
         };
+        actions.camera_unplugged = [this](bool out) {
+            if (out) {
+                camera_.unplug();
+            } else {
+                camera_.plugIn();
+            }
+        };
         control_window_ = std::make_unique<BenchControlWindow>(controller_, std::move(actions));
     }
     // Shown first: only a shown window knows the size of its frame.

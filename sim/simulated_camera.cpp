@@ -38,7 +38,7 @@ void SimulatedCamera::setFrameRate(double frames_per_second) {
 }
 
 bool SimulatedCamera::start() {
-    if (!selected_ || frames_per_second_ <= 0) {
+    if (!selected_ || !plugged_in_ || frames_per_second_ <= 0) {
         return false;
     }
     frame_timer_.start(static_cast<int>(std::lround(1000.0 / frames_per_second_)));
@@ -73,6 +73,22 @@ void SimulatedCamera::setFrameHandler(std::function<void(const FrameView&)> hand
 
 void SimulatedCamera::setStopHandler(std::function<void()> handler) {
     stop_handler_ = std::move(handler);
+}
+
+void SimulatedCamera::setErrorHandler(std::function<void(const std::string&)> handler) {
+    error_handler_ = std::move(handler);
+}
+
+void SimulatedCamera::unplug() {
+    plugged_in_ = false;
+    frame_timer_.stop();
+    if (error_handler_) {
+        error_handler_("the camera was unplugged");
+    }
+}
+
+void SimulatedCamera::plugIn() {
+    plugged_in_ = true;
 }
 
 void SimulatedCamera::deliverFrame() {

@@ -40,10 +40,18 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     void clearEffects() override;
     void setFrameHandler(std::function<void(const FrameView&)> handler) override;
     void setStopHandler(std::function<void()> handler) override;
+    void setErrorHandler(std::function<void(const std::string&)> handler) override;
+    // The simulated camera stretches its picture's contrast; it models no sensor gain.
+    bool hasHardwareGain() const override { return false; }
+    std::uint64_t droppedFrames() const override { return 0; }
 
     // Renders the picture for the current actuator position and hands it to the frame
     // handler, as the frame timer does; tests call it directly.
     void deliverFrame();
+    // Pulls the camera's cable: frames stop and the error is reported; it cannot be started
+    // until it is plugged in again.
+    void unplug();
+    void plugIn();
     // The blur radius in pixels at an actuator position.
     int blurRadiusAt(int actuator_position) const;
     const SimulatedLens& lens() const { return lens_; }
@@ -58,9 +66,11 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     std::string format_name_;
     double frames_per_second_ = 7.0;
     bool selected_ = false;
+    bool plugged_in_ = true;
     std::vector<std::uint8_t> frame_; // reused for every frame
     std::function<void(const FrameView&)> frame_handler_;
     std::function<void()> stop_handler_;
+    std::function<void(const std::string&)> error_handler_;
 };
 
 } // namespace korvane

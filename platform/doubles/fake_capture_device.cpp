@@ -27,6 +27,13 @@ void FakeCaptureDevice::stop() {
     }
 }
 
+void FakeCaptureDevice::fail(const std::string& reason) {
+    working = false;
+    if (error_handler_) {
+        error_handler_(reason);
+    }
+}
+
 void FakeCaptureDevice::deliver(const FrameView& frame) {
     if (frame_handler_) {
         frame_handler_(frame);

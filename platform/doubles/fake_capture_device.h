@@ -19,6 +19,8 @@ class FakeCaptureDevice : public CaptureDevice {
     int stop_count = 0;
     int contrast = -1;
     int effects_cleared = 0;
+    bool hardware_gain = true;
+    std::uint64_t dropped = 0;
 
     std::vector<std::string> deviceNames() const override { return names; }
     bool selectDevice(const std::string& name) override;
@@ -28,6 +30,7 @@ class FakeCaptureDevice : public CaptureDevice {
     void stop() override;
     bool isWorking() const override { return working; }
     void setContrast(int value) override { contrast = value; }
+    bool hasHardwareGain() const override { return hardware_gain; }
     void clearEffects() override { ++effects_cleared; }
     void setFrameHandler(std::function<void(const FrameView&)> handler) override {
         frame_handler_ = std::move(handler);
@@ -35,13 +38,20 @@ class FakeCaptureDevice : public CaptureDevice {
     void setStopHandler(std::function<void()> handler) override {
         stop_handler_ = std::move(handler);
     }
+    void setErrorHandler(std::function<void(const std::string&)> handler) override {
+        error_handler_ = std::move(handler);
+    }
+    std::uint64_t droppedFrames() const override { return dropped; }
 
     // Hands a frame to the program as the camera would.
     void deliver(const FrameView& frame);
+    // Fails as an unplugged camera does: not working, and the error reported.
+    void fail(const std::string& reason);
 
   private:
     std::function<void(const FrameView&)> frame_handler_;
     std::function<void()> stop_handler_;
+    std::function<void(const std::string&)> error_handler_;
 };
 
 } // namespace korvane

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -17,6 +18,7 @@ struct Counts {
     int pulls = 0;
     int plug_ins = 0;
     int power_cycles = 0;
+    std::vector<bool> camera_cable;
 };
 
 BenchActions countingActions(Counts& counts) {
@@ -24,6 +26,7 @@ BenchActions countingActions(Counts& counts) {
     actions.pull_plug = [&counts] { ++counts.pulls; };
     actions.plug_back_in = [&counts] { ++counts.plug_ins; };
     actions.power_cycle = [&counts] { ++counts.power_cycles; };
+    actions.camera_unplugged = [&counts](bool out) { counts.camera_cable.push_back(out); };
     return actions;
 }
 
@@ -54,6 +57,18 @@ TEST(BenchControlWindow, PullAndPlugBackInTakeTurns) {
     EXPECT_FALSE(plug_in->isEnabled());
     EXPECT_EQ(counts.pulls, 1);
     EXPECT_EQ(counts.power_cycles, 0);
+}
+
+TEST(BenchControlWindow, TheCameraCableIsPulledAndPutBack) {
+    ControllerEmulation controller;
+    Counts counts;
+    BenchControlWindow window(controller, countingActions(counts));
+    auto* cable = child<QCheckBox>(window, "CameraCablePulled");
+    ASSERT_NE(cable, nullptr);
+    EXPECT_FALSE(cable->isChecked());
+    cable->click();
+    cable->click();
+    EXPECT_EQ(counts.camera_cable, (std::vector<bool>{true, false}));
 }
 
 TEST(BenchControlWindow, PowerCycleButtonCyclesThePower) {

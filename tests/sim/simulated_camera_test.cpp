@@ -83,6 +83,24 @@ TEST_F(SimulatedCameraTest, OffersOneNamedCameraAndStartsOnlyWhenSelected) {
     EXPECT_EQ(stops, 1) << "stopping a stopped camera reports nothing";
 }
 
+TEST_F(SimulatedCameraTest, AnUnpluggedCameraStopsReportsAndStartsOnlyWhenPluggedIn) {
+    std::vector<std::string> errors;
+    camera_.setErrorHandler([&errors](const std::string& reason) { errors.push_back(reason); });
+    ASSERT_TRUE(camera_.selectDevice(camera_.deviceNames().front()));
+    ASSERT_TRUE(camera_.start());
+    EXPECT_FALSE(camera_.hasHardwareGain());
+
+    camera_.unplug();
+    EXPECT_FALSE(camera_.isWorking());
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("unplugged"), std::string::npos);
+    EXPECT_FALSE(camera_.start());
+
+    camera_.plugIn();
+    EXPECT_TRUE(camera_.start());
+    EXPECT_TRUE(camera_.isWorking());
+}
+
 TEST_F(SimulatedCameraTest, DeliversOneFullSizeFrameEachTime) {
     int frames = 0;
     FrameView last;

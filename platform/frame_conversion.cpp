@@ -1,0 +1,337 @@
+#include "platform/frame_conversion.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+constexpr int LargestSide = 16384;
+
+struct PackedBytes {
+    int bytes_per_pixel;
+    int blue;
+    int green;
+    int red;
+};
+
+bool isPacked(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::Bgr24:
+    case PixelLayout::Rgb24:
+    case PixelLayout::Bgrx32:
+    case PixelLayout::Rgbx32:
+    case PixelLayout::Xrgb32:
+    case PixelLayout::Xbgr32:
+    case PixelLayout::Mono8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+PackedBytes packedBytesOf(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::Bgr24:
+        return {3, 0, 1, 2};
+    case PixelLayout::Rgb24:
+        return {3, 2, 1, 0};
+    case PixelLayout::Bgrx32:
+        return {4, 0, 1, 2};
+    case PixelLayout::Rgbx32:
+        return {4, 2, 1, 0};
+    case PixelLayout::Xrgb32:
+        return {4, 3, 2, 1};
+    case PixelLayout::Xbgr32:
+        return {4, 1, 2, 3};
+    default:
+        return {1, 0, 0, 0};
+    }
+}
+
+bool isBayer(PixelLayout layout) {
+    return layout == PixelLayout::BayerRggb8 || layout == PixelLayout::BayerBggr8 ||
+           layout == PixelLayout::BayerGrbg8 || layout == PixelLayout::BayerGbrg8;
+}
+
+bool isTwoPlane(PixelLayout layout) {
+    return layout == PixelLayout::Nv12 || layout == PixelLayout::Nv21;
+}
+
+// Bytes of one row of the first plane.
+long rowBytes(PixelLayout layout, int width) {
+    if (isPacked(layout)) {
+        return static_cast<long>(width) * packedBytesOf(layout).bytes_per_pixel;
+    }
+    if (layout == PixelLayout::Yuyv || layout == PixelLayout::Uyvy) {
+        return 4L * ((width + 1) / 2);
+    }
+    return width;
+}
+
+ConversionError checkPlane(const std::uint8_t* data, int stride_bytes, std::size_t plane_bytes,
+                           long row_bytes, int rows) {
+    if (stride_bytes < row_bytes) {
+        return ConversionError::RowsTooShort;
+    }
+    const long needed = static_cast<long>(stride_bytes) * (rows - 1) + row_bytes;
+    if (data == nullptr || plane_bytes < static_cast<std::size_t>(needed)) {
+        return ConversionError::Truncated;
+    }
+    return ConversionError::None;
+}
+
+ConversionError check(const SourceFrame& source) {
+    if (source.width <= 0 || source.height <= 0) {
+        return ConversionError::NoPicture;
+    }
+    if (source.width > LargestSide || source.height > LargestSide) {
+        return ConversionError::TooLarge;
+    }
+    if (isBayer(source.layout) && (source.width < 2 || source.height < 2)) {
+        return ConversionError::TooSmallBayer;
+    }
+    const ConversionError first =
+        checkPlane(source.plane[0], source.stride_bytes[0], source.plane_bytes[0],
+                   rowBytes(source.layout, source.width), source.height);
+    if (first != ConversionError::None || !isTwoPlane(source.layout)) {
+        return first;
+    }
+    return checkPlane(source.plane[1], source.stride_bytes[1], source.plane_bytes[1],
+                      2L * ((source.width + 1) / 2), (source.height + 1) / 2);
+}
+
+std::uint8_t clampByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+// ITU-R BT.601 with video levels (Y 16..235), in the usual 8-bit integer form.
+void yuvToBgr(int y, int u, int v, std::uint8_t* out) {
+    const int c = 298 * (y - 16) + 128;
+    const int d = u - 128;
+    const int e = v - 128;
+    out[0] = clampByte((c + 516 * d) >> 8);
+    out[1] = clampByte((c - 100 * d - 208 * e) >> 8);
+    out[2] = clampByte((c + 409 * e) >> 8);
+}
+
+// Output byte (0 blue, 1 green, 2 red) of each mosaic site, indexed by (y & 1) * 2 + (x & 1).
+std::array<int, 4> bayerSites(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::BayerRggb8:
+        return {2, 1, 1, 0};
+    case PixelLayout::BayerBggr8:
+        return {0, 1, 1, 2};
+    case PixelLayout::BayerGrbg8:
+        return {1, 2, 0, 1};
+    default: // BayerGbrg8
+        return {1, 0, 2, 1};
+    }
+}
+
+// Bilinear demosaic: each colour the pixel lacks is the mean of that colour's pixels among its
+// eight neighbours. Inside the picture a pixel's neighbours follow from its site; along the
+// edge only the neighbours within the picture count.
+class Mosaic {
+  public:
+    Mosaic(const SourceFrame& source)
+        : data_(source.plane[0]), stride_(source.stride_bytes[0]), width_(source.width),
+          height_(source.height), sites_(bayerSites(source.layout)) {}
+
+    void pixel(int x, int y, std::uint8_t* out) const {
+        if (x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1) {
+            inner(x, y, out);
+        } else {
+            edge(x, y, out);
+        }
+    }
+
+  private:
+    int at(int x, int y) const { return data_[static_cast<long>(y) * stride_ + x]; }
+    int site(int x, int y) const { return sites_[(y & 1) * 2 + (x & 1)]; }
+
+    void inner(int x, int y, std::uint8_t* out) const {
+        const int own = site(x, y);
+        out[own] = static_cast<std::uint8_t>(at(x, y));
+        const int left_right = at(x - 1, y) + at(x + 1, y);
+        const int up_down = at(x, y - 1) + at(x, y + 1);
+        if (own == 1) {
+            out[site(x + 1, y)] = static_cast<std::uint8_t>((left_right + 1) / 2);
+            out[site(x, y + 1)] = static_cast<std::uint8_t>((up_down + 1) / 2);
+            return;
+        }
+        const int corners =
+            at(x - 1, y - 1) + at(x + 1, y - 1) + at(x - 1, y + 1) + at(x + 1, y + 1);
+        out[1] = static_cast<std::uint8_t>((left_right + up_down + 2) / 4);
+        out[2 - own] = static_cast<std::uint8_t>((corners + 2) / 4);
+    }
+
+    void edge(int x, int y, std::uint8_t* out) const {
+        std::array<int, 3> sum{};
+        std::array<int, 3> count{};
+        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height_ - 1); ++ny) {
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width_ - 1); ++nx) {
+                sum[site(nx, ny)] += at(nx, ny);
+                ++count[site(nx, ny)];
+            }
+        }
+        for (int channel = 0; channel < 3; ++channel) {
+            out[channel] = static_cast<std::uint8_t>((sum[channel] + count[channel] / 2) /
+                                                     std::max(count[channel], 1));
+        }
+        out[site(x, y)] = static_cast<std::uint8_t>(at(x, y));
+    }
+
+    const std::uint8_t* data_;
+    int stride_;
+    int width_;
+    int height_;
+    std::array<int, 4> sites_;
+};
+
+} // namespace
+
+const char* PixelLayoutName(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::Bgr24:
+        return "BGR24";
+    case PixelLayout::Rgb24:
+        return "RGB24";
+    case PixelLayout::Bgrx32:
+        return "BGRX32";
+    case PixelLayout::Rgbx32:
+        return "RGBX32";
+    case PixelLayout::Xrgb32:
+        return "XRGB32";
+    case PixelLayout::Xbgr32:
+        return "XBGR32";
+    case PixelLayout::Mono8:
+        return "Mono8";
+    case PixelLayout::Yuyv:
+        return "YUYV";
+    case PixelLayout::Uyvy:
+        return "UYVY";
+    case PixelLayout::Nv12:
+        return "NV12";
+    case PixelLayout::Nv21:
+        return "NV21";
+    case PixelLayout::BayerRggb8:
+        return "BayerRG8";
+    case PixelLayout::BayerBggr8:
+        return "BayerBG8";
+    case PixelLayout::BayerGrbg8:
+        return "BayerGR8";
+    case PixelLayout::BayerGbrg8:
+        return "BayerGB8";
+    }
+    return "unknown";
+}
+
+std::string ConversionErrorText(ConversionError error) {
+    switch (error) {
+    case ConversionError::None:
+        return "converted";
+    case ConversionError::NoPicture:
+        return "the frame has no picture (zero size)";
+    case ConversionError::TooLarge:
+        return "the frame is larger than any camera's picture";
+    case ConversionError::RowsTooShort:
+        return "the frame's rows are shorter than its width";
+    case ConversionError::Truncated:
+        return "the frame holds fewer bytes than its size needs";
+    case ConversionError::TooSmallBayer:
+        return "a colour mosaic frame needs at least 2 x 2 pixels";
+    }
+    return "unknown conversion error";
+}
+
+FrameConverter::FrameConverter(int output_width, int output_height)
+    : width_(output_width), height_(output_height),
+      bgr_(static_cast<std::size_t>(output_width) * output_height * 3), source_x_(output_width),
+      source_y_(output_height) {}
+
+FrameView FrameConverter::view() const {
+    return FrameView{bgr_.data(), width_, height_, width_ * 3};
+}
+
+void FrameConverter::mapGeometry(int source_width, int source_height) {
+    if (source_width == mapped_width_ && source_height == mapped_height_) {
+        return;
+    }
+    mapped_width_ = source_width;
+    mapped_height_ = source_height;
+    // The largest centred part of the source with the output's proportions.
+    long used_width = source_width;
+    long used_height = source_height;
+    if (static_cast<long>(source_width) * height_ > static_cast<long>(source_height) * width_) {
+        used_width = static_cast<long>(source_height) * width_ / height_;
+    } else {
+        used_height = static_cast<long>(source_width) * height_ / width_;
+    }
+    const long left = (source_width - used_width) / 2;
+    const long top = (source_height - used_height) / 2;
+    // Each pixel of the upright output takes the source pixel under its centre; the output
+    // is that picture turned by 180 degrees.
+    for (int x = 0; x < width_; ++x) {
+        source_x_[width_ - 1 - x] =
+            static_cast<int>(left + (2L * x + 1) * used_width / (2L * width_));
+    }
+    for (int y = 0; y < height_; ++y) {
+        source_y_[height_ - 1 - y] =
+            static_cast<int>(top + (2L * y + 1) * used_height / (2L * height_));
+    }
+}
+
+ConversionError FrameConverter::convert(const SourceFrame& source) {
+    const ConversionError error = check(source);
+    if (error != ConversionError::None) {
+        return error;
+    }
+    mapGeometry(source.width, source.height);
+    const std::uint8_t* const plane0 = source.plane[0];
+    const long stride0 = source.stride_bytes[0];
+    const auto rows = [&](auto&& pixel) {
+        for (int y = 0; y < height_; ++y) {
+            const int sy = source_y_[y];
+            std::uint8_t* out = bgr_.data() + static_cast<long>(y) * width_ * 3;
+            for (int x = 0; x < width_; ++x, out += 3) {
+                pixel(source_x_[x], sy, out);
+            }
+        }
+    };
+
+    if (isPacked(source.layout)) {
+        const PackedBytes p = packedBytesOf(source.layout);
+        rows([&](int sx, int sy, std::uint8_t* out) {
+            const std::uint8_t* in =
+                plane0 + sy * stride0 + static_cast<long>(sx) * p.bytes_per_pixel;
+            out[0] = in[p.blue];
+            out[1] = in[p.green];
+            out[2] = in[p.red];
+        });
+    } else if (source.layout == PixelLayout::Yuyv || source.layout == PixelLayout::Uyvy) {
+        const bool yuyv = source.layout == PixelLayout::Yuyv;
+        const int y_at = yuyv ? 0 : 1;
+        const int u_at = yuyv ? 1 : 0;
+        const int v_at = yuyv ? 3 : 2;
+        rows([&](int sx, int sy, std::uint8_t* out) {
+            const std::uint8_t* pair = plane0 + sy * stride0 + 4L * (sx / 2);
+            yuvToBgr(pair[y_at + 2 * (sx & 1)], pair[u_at], pair[v_at], out);
+        });
+    } else if (isTwoPlane(source.layout)) {
+        const std::uint8_t* const plane1 = source.plane[1];
+        const long stride1 = source.stride_bytes[1];
+        const int u_at = source.layout == PixelLayout::Nv12 ? 0 : 1;
+        rows([&](int sx, int sy, std::uint8_t* out) {
+            const std::uint8_t* chroma = plane1 + (sy / 2) * stride1 + (sx & ~1);
+            yuvToBgr(plane0[sy * stride0 + sx], chroma[u_at], chroma[1 - u_at], out);
+        });
+    } else {
+        const Mosaic mosaic(source);
+        rows([&](int sx, int sy, std::uint8_t* out) { mosaic.pixel(sx, sy, out); });
+    }
+    return ConversionError::None;
+}
+
+} // namespace korvane
