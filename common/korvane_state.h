@@ -24,10 +24,10 @@ struct KorvaneState {
     int TargetLocation = 0;
     int PreviousLocation = 0;
     int PreviousLogic = 0;
-    int AntiDender = 0;
-    bool EindsstandBereikt = false;
+    int AntiDender = 0;             // debounce count of the inputs
+    bool EindsstandBereikt = false; // the end stop has been reached
     bool FocusActive = false;
-    int fase = 0;
+    int fase = 0; // homing phase: 1 first run to the end stop, 2 slow second run, 3 homed
 
     // Positions and distances.
     AfstandTabel Afstandtabel;
