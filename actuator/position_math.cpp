@@ -1,6 +1,7 @@
 #include "actuator/position_math.h"
 
 #include "common/numeric.h"
+#include "common/text_trim.h"
 
 #include <cmath>
 #include <cstdint>
@@ -120,11 +121,7 @@ std::string PositionEstimation(const KorvaneState& state, int Target) {
     if (nearest == nullptr) {
         return {};
     }
-    const auto first = nearest->Afstand.find_first_not_of(' ');
-    const std::string label =
-        first == std::string::npos
-            ? std::string()
-            : nearest->Afstand.substr(first, nearest->Afstand.find_last_not_of(' ') - first + 1);
+    const std::string label = Trimmed(nearest->Afstand);
     return (nearest->Waarde > state.TargetLocation ? "<" : ">") + label;
 }
 

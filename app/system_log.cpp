@@ -1,6 +1,7 @@
 #include "app/system_log.h"
 
 #include "app/version.h"
+#include "common/text_trim.h"
 #include "display/number_text.h"
 
 #include <array>
@@ -19,14 +20,6 @@ std::string onOff(bool value) {
     return value ? "on" : "off";
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The factor of each de-squeeze setting; 0 is off.
 constexpr std::array<const char*, 6> squeeze_factors{"off",   "1.3 X",  "2.0 X",
                                                      "1.5 X", "1.85 X", "1.65 X"};
@@ -42,7 +35,7 @@ std::string squeezeLine(const Setup& s) {
 void presetRows(std::string& text, const KorvaneState& state, int bank, int scale) {
     for (int row = 1; row <= PresetRows; ++row) {
         const AfstandRecord& entry = state.Afstandtabel[row][bank][scale];
-        text += std::to_string(entry.Waarde) + "  " + trimmed(entry.Afstand) + line_end;
+        text += std::to_string(entry.Waarde) + "  " + Trimmed(entry.Afstand) + line_end;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "storage/distance_table_file.h"
 
+#include "common/text_trim.h"
 #include "storage/file_text.h"
 #include "storage/station_file_error.h"
 #include "storage/text_reader.h"
@@ -14,14 +15,6 @@ namespace {
 constexpr const char* FeetMarker = "FEET";
 constexpr int MetricScale = 0;
 constexpr int FeetScale = 1;
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // Reads one section's entry lines into the next row of their bank, checking the table's limits.
 class SectionReader {
@@ -44,7 +37,7 @@ class SectionReader {
             reader_.fail("more than " + std::to_string(PresetRows) + " rows in bank " +
                          std::to_string(bank));
         }
-        record.Afstand = trimmed(reader_.readLine());
+        record.Afstand = Trimmed(reader_.readLine(), " \t");
         if (endsAtMarker() && record.Afstand == FeetMarker) {
             return false;
         }
@@ -59,7 +52,7 @@ class SectionReader {
     // Looks at the label without leaving the line, so that an error still names this line.
     bool restOfLineIsMarker() const {
         TextReader ahead = reader_;
-        return trimmed(ahead.readLine()) == FeetMarker;
+        return Trimmed(ahead.readLine(), " \t") == FeetMarker;
     }
 
     TextReader& reader_;
@@ -69,7 +62,8 @@ class SectionReader {
 };
 
 bool isEmpty(const AfstandRecord& entry) {
-    return trimmed(entry.Afstand).empty() && entry.Waarde == 0 && entry.CollimatorRequired == 0;
+    return Trimmed(entry.Afstand, " \t").empty() && entry.Waarde == 0 &&
+           entry.CollimatorRequired == 0;
 }
 
 // The last row of a bank's list that holds anything; 0 for an empty list.
@@ -91,7 +85,7 @@ void checkLabel(const std::string& file_name, const AfstandRecord& entry, int ro
     if (entry.Afstand.find_first_of("\r\n") != std::string::npos) {
         throw StationFileError(where + " holds a line end");
     }
-    if (scale == MetricScale && trimmed(entry.Afstand) == FeetMarker) {
+    if (scale == MetricScale && Trimmed(entry.Afstand, " \t") == FeetMarker) {
         throw StationFileError(where + " is \"" + FeetMarker + "\", which ends the metric list");
     }
 }

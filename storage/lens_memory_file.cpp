@@ -1,6 +1,7 @@
 #include "storage/lens_memory_file.h"
 
 #include "common/numeric.h"
+#include "common/text_trim.h"
 #include "storage/file_text.h"
 #include "storage/station_file_error.h"
 #include "storage/text_reader.h"
@@ -27,14 +28,6 @@ template <typename Memory> auto numberFields(Memory& m) {
                       &m.MeasureAreaX, &m.MeasureAreaY,   &m.MSx,  &m.MSy,       &m.Squeeze};
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 void checkNotAtEnd(const TextReader& reader) {
     if (reader.atEnd()) {
         reader.fail("the file ends early; a lens memory has " + std::to_string(LensMemoryLines) +
@@ -47,7 +40,7 @@ std::int32_t readNumberLine(TextReader& reader) {
     checkNotAtEnd(reader);
     // Errors name this line, which readLine leaves.
     const TextReader line_start = reader;
-    const std::string text = trimmed(reader.readLine());
+    const std::string text = Trimmed(reader.readLine(), " \t");
     std::int32_t value = 0;
     if (text.empty()) {
         line_start.fail("no number");

@@ -1,5 +1,6 @@
 #include "storage/settings_file.h"
 
+#include "common/text_trim.h"
 #include "storage/file_text.h"
 #include "storage/station_file_error.h"
 #include "storage/text_reader.h"
@@ -19,14 +20,6 @@ std::string integerLine(long value) {
 }
 std::string booleanLine(bool value) {
     return value ? "1\r\n" : "0\r\n";
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 void applyDefaults(KorvaneState& state) {
@@ -138,7 +131,7 @@ void ReadSettingsText(const std::string& file_name, const std::string& text, Kor
     s.GraphGain = integer();
     read.Meting.FocalLenght = real();
     const std::string language = reader.readLine();
-    s.Language = trimmed(language).empty() ? DefaultLanguage : language;
+    s.Language = Trimmed(language).empty() ? DefaultLanguage : language;
     s.CrossHair = boolean();
     s.Macro = boolean();
     s.Squeeze = integer();

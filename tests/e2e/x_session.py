@@ -44,17 +44,28 @@ def click(display, x, y):
                    env={**os.environ, "DISPLAY": display})
 
 
-def window_origin(display, title):
-    def search():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                               capture_output=True, text=True, env={**os.environ, "DISPLAY": display})
-        return found.stdout.split()
-    window = wait_until("the window " + title, search)[0]
+def visible_windows(display, title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                           capture_output=True, text=True, env={**os.environ, "DISPLAY": display})
+    return found.stdout.split()
+
+
+def origin_of(display, window):
+    """The window's top left corner, or None when it has gone meanwhile."""
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                              capture_output=True, text=True, check=True,
+                              capture_output=True, text=True,
                               env={**os.environ, "DISPLAY": display}).stdout
-    values = dict(line.split("=") for line in geometry.split())
+    values = dict(line.split("=") for line in geometry.split() if "=" in line)
+    if "X" not in values:
+        return None
     return int(values["X"]), int(values["Y"])
+
+
+def window_origin(display, title):
+    return wait_until("the window " + title,
+                      lambda: next(filter(None, (origin_of(display, window)
+                                                 for window in visible_windows(display, title))),
+                                   None))
 
 
 def centre(panel_x, panel_y, x, y, width=41, height=41):
@@ -63,6 +74,26 @@ def centre(panel_x, panel_y, x, y, width=41, height=41):
 
 def key(display, *names):
     subprocess.run(["xdotool", "key", *names], check=True, env={**os.environ, "DISPLAY": display})
+
+
+def answer_until_closed(display, title, key_name):
+    """Gives the window's answer key until the window is gone. A dialog is mapped a moment
+    before it takes keys; on a loaded machine a single key press can land in that moment and
+    be lost. Keys go where the pointer is (there is no window manager), so the pointer is put
+    on the window before each press."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        windows = visible_windows(display, title)
+        origin = origin_of(display, windows[0]) if windows else None
+        if origin is None:
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError("the window " + title + " did not close")
+        point_at(display, origin[0] + 40, origin[1] + 40)
+        key(display, key_name)
+        closing = time.monotonic() + 1.0
+        while visible_windows(display, title) and time.monotonic() < closing:
+            time.sleep(0.05)
 
 
 def point_at(display, x, y):

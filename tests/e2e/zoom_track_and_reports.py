@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import (centre, click, key, korvane_on_x, point_at, wait_until,  # noqa: E402
+from x_session import (answer_until_closed, centre, click, korvane_on_x, wait_until,  # noqa: E402
                        window_origin)
 
 # Key centres on the focal-length keypad, relative to its key panel (41 pixels below the top).
@@ -29,12 +29,10 @@ def type_focal_length(display, digits):
 
 
 def save_under_proposed_name_and_decline_viewing(display):
-    x, y = window_origin(display, "Save evaluation report")
-    point_at(display, x + 40, y + 40)  # keys go where the pointer is, without a window manager
-    key(display, "Return")
-    x, y = window_origin(display, "Confirm")
-    point_at(display, x + 10, y + 10)
-    key(display, "Escape")  # "No": nothing is opened
+    window_origin(display, "Save evaluation report")
+    answer_until_closed(display, "Save evaluation report", "Return")
+    window_origin(display, "Confirm")
+    answer_until_closed(display, "Confirm", "Escape")  # "No": nothing is opened
 
 
 def pdf_text(path):
