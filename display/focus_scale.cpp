@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane {
@@ -90,7 +91,11 @@ FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words
     painter.setFont(FocusScaleFont(LargePointSize));
     const double FocusPositieGewenst = static_cast<double>(
         CalcTargetToDistance(state, state.TargetLocation) + FocusDistanceOffsetMm);
-    textOut(painter, ZoomAsPosition - 10, 35, FixedText(FocusPositieGewenst, 3));
+    // Over the pointer, but kept whole inside the scale at both ends of a block.
+    const QString distance_figure = FixedText(FocusPositieGewenst, 3);
+    const int figure_width = painter.fontMetrics().horizontalAdvance(distance_figure);
+    textOut(painter, std::clamp(ZoomAsPosition - 10, 0, ZoomAxisWidth - figure_width), 35,
+            distance_figure);
 
     if (state.SetupSettings.Macro) {
         painter.drawImage(0, 0, ImageList2(MacroSymbolIndex));

@@ -88,6 +88,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pointer,
                          ::testing::Values(std::pair{0, 0}, std::pair{1000, 446},
                                            std::pair{2000, 893}));
 
+// White pixels of the distance figure's band, above the pointer's stem.
+int figurePixels(const QImage& image) {
+    int white = 0;
+    for (int y = 30; y < 60; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            white += isColour(image, x, y, Qt::white) ? 1 : 0;
+        }
+    }
+    return white;
+}
+
+// "1363.250" drawn over a pointer at either end of the block lost a digit to the scale's edge.
+TEST(DistanceFigure, StaysWholeAtBothEndsOfTheBlock) {
+    KorvaneState state = benchState();
+    state.TargetLocation = 480000;
+    const int whole = figurePixels(DrawFocusAxis(state, words).image);
+    ASSERT_GT(whole, 0);
+    for (const int fine : {0, 5, 2000, 2058}) {
+        state.Meting.FocusPosFine = fine;
+        EXPECT_EQ(figurePixels(DrawFocusAxis(state, words).image), whole) << fine;
+    }
+}
+
 TEST(MainAxis, BlockThreeShowsItsRangeInCentimetres) {
     KorvaneState state = benchState();
     const QImage image = DrawMainFocusAxis(state, 3, words);
