@@ -177,7 +177,7 @@ void ActuatorLink::Timer5Timer() {
 }
 
 void ActuatorLink::awaitReturn() {
-    if (answering_ && state_.fase == 3) {
+    if (answering_ && state_.fase == HomingPhase::Homed) {
         resume_target_ = state_.TargetLocation;
     }
     answering_ = false;
@@ -189,7 +189,7 @@ void ActuatorLink::StartHoming() {
     end_stop_armed_ = true;
     state_.AntiDender = 0;
     SendActuatorCommand(CommandReset, 0);
-    state_.fase = 1;
+    state_.fase = HomingPhase::FirstRun;
     if (state_.PreviousLogic != 14) {
         ActuatorInit(2);
     }
@@ -197,17 +197,17 @@ void ActuatorLink::StartHoming() {
 
 void ActuatorLink::Timer8Timer() {
     switch (state_.fase) {
-    case 1:
+    case HomingPhase::FirstRun:
         state_.TargetLocation = FirstBackOffTarget;
         moveTo(HomingSpeed);
         call(hooks_.enable_timer9);
         break;
-    case 2:
+    case HomingPhase::SecondRun:
         state_.TargetLocation = SecondBackOffTarget;
         moveTo(HomingSpeed);
         // Homing is over before anything is asked: an end stop confirmed while the question
         // is open must not run this step a second time.
-        state_.fase = 3;
+        state_.fase = HomingPhase::Homed;
         if (resume_target_) {
             state_.TargetLocation = *resume_target_;
             resume_target_.reset();
@@ -224,7 +224,7 @@ void ActuatorLink::Timer8Timer() {
 
 void ActuatorLink::Timer9Timer() {
     state_.AntiDender = 0;
-    state_.fase = 2;
+    state_.fase = HomingPhase::SecondRun;
     if (state_.PreviousLogic != 14) {
         ActuatorInit(1);
     }

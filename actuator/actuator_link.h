@@ -60,7 +60,9 @@ class ActuatorLink {
 
     // The whole homing sequence from its first step: "k", then the fast run to the end stop.
     void StartHoming();
-    bool homingInProgress() const { return state_.fase == 1 || state_.fase == 2; }
+    bool homingInProgress() const {
+        return state_.fase == HomingPhase::FirstRun || state_.fase == HomingPhase::SecondRun;
+    }
     // The line is gone or the controller stopped answering. A controller that comes back may
     // have been switched off, so its zero is not trusted: the next reply is reported through
     // `controller_answers`, and homing after it ends by returning to today's target.

@@ -1,10 +1,15 @@
 #include "app/control_factory.h"
 
 #include "app/paint_box.h"
+#include "app/picture_button.h"
+#include "platform/bar_indicator.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace korvane {
 
@@ -39,6 +44,10 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QCo
     if (colour.isValid()) {
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, colour);
+        // Dark text on a light box, white on a dark one (the red read-out).
+        const double luminance =
+            0.299 * colour.redF() + 0.587 * colour.greenF() + 0.114 * colour.blueF();
+        palette.setColor(QPalette::Text, luminance < 0.5 ? QColor(Qt::white) : QColor(Qt::black));
         edit->setPalette(palette);
     }
     return edit;
@@ -58,11 +67,93 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint position, const QStr
     return label;
 }
 
-QPushButton* makeToggle(QWidget* parent, const char* panel_name, const char* button_name, int x,
-                        const QString& caption) {
-    constexpr int margin = (ToggleSize - ButtonSize) / 2;
-    QWidget* panel = makePanel(parent, panel_name, {x, 1, ToggleSize, ToggleSize}, ButtonFace);
-    return makeButton(panel, button_name, {margin, margin}, caption);
+namespace {
+
+QRect rectOf(const PlaceRect& place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
+QString captionOf(const ControlDesign& design) {
+    return design.caption != nullptr ? QString::fromUtf8(design.caption) : QString();
+}
+
+QWidget* makeControl(QWidget* parent, const ControlDesign& design) {
+    const QRect place = rectOf(design.place);
+    switch (design.kind) {
+    case ControlKind::Button: {
+        auto* button = new PictureButton(captionOf(design), design.picture, parent);
+        button->setGeometry(place);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    }
+    case ControlKind::Toggle: {
+        QWidget* panel = makePanel(parent, design.panel, place, ButtonFace);
+        auto* button = new PictureButton(captionOf(design), design.picture, panel);
+        button->setGeometry(
+            QRect(QPoint(0, 0), place.size())
+                .adjusted(design.inset, design.inset, -design.inset, -design.inset));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setObjectName(QString::fromLatin1(design.name));
+        return panel;
+    }
+    case ControlKind::Bar: {
+        auto* bar = new BarIndicator(parent);
+        bar->setGeometry(place);
+        bar->setRange(design.minimum, design.maximum);
+        return bar;
+    }
+    case ControlKind::Edit:
+        return makeEdit(parent, design.name, place);
+    case ControlKind::Label: {
+        auto* label = new QLabel(captionOf(design), parent);
+        if (place.width() > 0) {
+            label->setGeometry(place);
+        } else {
+            label->move(place.topLeft());
+            label->adjustSize();
+        }
+        return label;
+    }
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(captionOf(design), parent);
+        box->setGeometry(place);
+        return box;
+    }
+    case ControlKind::SplitButton: {
+        auto* button = new QToolButton(parent);
+        button->setText(captionOf(design));
+        button->setGeometry(place);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        return button;
+    }
+    case ControlKind::Group:
+        auto* group = new QGroupBox(captionOf(design), parent);
+        group->setGeometry(place);
+        return group;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void buildControls(QWidget* parent, std::span<const ControlDesign> controls) {
+    for (const ControlDesign& design : controls) {
+        QWidget* control = makeControl(parent, design);
+        if (design.kind != ControlKind::Toggle) {
+            control->setObjectName(QString::fromLatin1(design.name));
+        }
+        if (design.hidden) {
+            control->hide();
+        }
+    }
+}
+
+QWidget* buildScreenPanel(QWidget* window, const ScreenLayout& layout) {
+    QWidget* panel = makePanel(window, DesignOf(layout.screen).panel,
+                               {ToolPanelLeft, ToolPanelTop, ToolPanelWidth, layout.height});
+    buildControls(panel, layout.controls);
+    panel->hide();
+    return panel;
 }
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screen_layouts.h"
 #include "common/constants.h"
 
 #include <QColor>
@@ -29,11 +30,10 @@ PaintBox* makePaintBox(QWidget* parent, const char* name, QRect geometry);
 inline const QColor ButtonFace{0xF0, 0xF0, 0xF0};
 inline const QColor ActiveColour{ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue};
 
-// The panel of a toggle: the button with a margin all round.
-inline constexpr int ToggleSize = ButtonSize + 4;
+// Makes every control of `controls` in `parent`, each as its kind is made.
+void buildControls(QWidget* parent, std::span<const ControlDesign> controls);
 
-// A 41 x 41 button on its own slightly larger panel at x, whose colour shows the button's state.
-QPushButton* makeToggle(QWidget* parent, const char* panel_name, const char* button_name, int x,
-                        const QString& caption);
+// Makes a screen's panel, hidden, at the tool panels' place, with all its controls.
+QWidget* buildScreenPanel(QWidget* window, const ScreenLayout& layout);
 
 } // namespace korvane

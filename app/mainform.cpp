@@ -145,26 +145,17 @@ void TMainform::buildFocusScaleArea() {
     QWidget* Panel2 = makePanel(this, "Panel2", {2, 545, 1020, 220});
     QWidget* Panel16 = makePanel(Panel2, "Panel16", {47, 2, 920, 130}, Qt::yellow);
     PaintBox2 = makePaintBox(Panel16, "PaintBox2", {0, 0, 920, 130});
-    Edit6 = makeEdit(Panel16, "Edit6", {662, 2, 90, 20});
+    // Ends before the de-squeeze badge the scale draws at 724.
+    Edit6 = makeEdit(Panel16, "Edit6", {662, 2, 60, 20});
     Edit1 = makeEdit(Panel16, "Edit1", {545, 2, 100, 20});
     Edit1->hide();
     PaintBox3 = makePaintBox(Panel2, "PaintBox3", {49, 140, 920, 75});
-    const std::pair<const char*, QPoint> moves[] = {
-        {"SpeedButton27", {2, 2}},   {"SpeedButton39", {3, 49}},   {"BitBtn2", {2, 96}},
-        {"SpeedButton29", {975, 2}}, {"SpeedButton38", {975, 49}}, {"BitBtn1", {975, 96}},
-    };
-    const char* captions[] = {"<", "<<", "|<", ">", ">>", ">|"};
-    for (std::size_t i = 0; i < std::size(moves); ++i) {
-        makeButton(Panel2, moves[i].first, moves[i].second, QString::fromLatin1(captions[i]));
-    }
-    auto* BitBtn3 = makeButton(Panel2, "BitBtn3", {975, 140}, QStringLiteral("Stop"));
-    QPalette stop = BitBtn3->palette();
-    stop.setColor(QPalette::ButtonText, Qt::red);
-    BitBtn3->setPalette(stop);
+    buildControls(Panel2, FocusScaleButtons());
     RichEdit1 = new QTextEdit(Panel2);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(858, 5, 62, 22);
     RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
     RichEdit1->setFrameShape(QFrame::NoFrame);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -183,43 +174,33 @@ void TMainform::buildFocusScaleArea() {
 }
 
 void TMainform::buildToolPanels() {
-    Panel4 = makePanel(this, "Panel4", {2, 492, 644, 47});
-    auto* SpeedButton22 = makeButton(Panel4, "SpeedButton22", {3, 3}, QStringLiteral("Off"));
-    connect(SpeedButton22, &QPushButton::clicked, this, [this] { SpeedButton22Click(); });
-    makeButton(Panel4, "SpeedButton19", {57, 3}, QStringLiteral("Info"));
-    connect(Panel4->findChild<QPushButton*>(QStringLiteral("SpeedButton19")), &QPushButton::clicked,
-            this, [this] { SpeedButton19Click(); });
-    SpeedButton8 = makeButton(Panel4, "SpeedButton8", {111, 3}, QStringLiteral("Focus"));
-    connect(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });
-    SpeedButton7 = makeButton(Panel4, "SpeedButton7", {156, 3}, QStringLiteral("Camera"));
-    makeButton(Panel4, "SpeedButton4", {201, 3}, QStringLiteral("Graph"));
-    connect(makeButton(Panel4, "SpeedButton17", {246, 3}, QStringLiteral("Report")),
-            &QPushButton::clicked, this, [this] { SpeedButton17Click(); });
-    makeButton(Panel4, "SpeedButton2", {291, 3}, QStringLiteral("Area"));
-    makeButton(Panel4, "SpeedButton30", {336, 3}, QStringLiteral("Full"));
-    SpeedButton12 = makeButton(Panel4, "SpeedButton12", {381, 3}, QStringLiteral("Zoom"));
-    progbar7 = new BarIndicator(Panel4);
-    progbar7->setObjectName(QStringLiteral("progbar7"));
-    progbar7->setGeometry(111, 3, 313, 41);
-    progbar7->setRange(0, 250);
+    Panel4 = buildScreen(Screen::MainTools);
+    Panel4->show();
+    SpeedButton8 = control<QPushButton>("SpeedButton8");
+    SpeedButton7 = control<QPushButton>("SpeedButton7");
+    SpeedButton12 = control<QPushButton>("SpeedButton12");
+    progbar7 = control<BarIndicator>("progbar7");
     progbar7->setShowText(false);
+    connectClicks({
+        {"SpeedButton22", &TMainform::SpeedButton22Click},
+        {"SpeedButton19", &TMainform::SpeedButton19Click},
+        {"SpeedButton8", &TMainform::SpeedButton8Click},
+        {"SpeedButton17", &TMainform::SpeedButton17Click},
+    });
 
     buildFocusMenu();
 
-    Panel8 = makePanel(this, "Panel8", {2, 492, 644, 47});
-    auto* SpeedButton24 = makeButton(Panel8, "SpeedButton24", {3, 3}, QStringLiteral("Back"));
-    connect(SpeedButton24, &QPushButton::clicked, this, [this] { SpeedButton24Click(); });
-    auto* SpeedButton23 =
-        makeButton(Panel8, "SpeedButton23", {57, 3}, QStringLiteral("Shutdown"), {90, ButtonSize});
-    connect(SpeedButton23, &QPushButton::clicked, this, [this] { SpeedButton23Click(); });
-    Panel8->hide();
+    Panel8 = buildScreen(Screen::ShutDown);
+    connectClicks({
+        {"SpeedButton24", &TMainform::SpeedButton24Click},
+        {"SpeedButton23", &TMainform::SpeedButton23Click},
+    });
 
     buildInformationScreen();
     buildErrorScreen();
     buildFullScreenControls();
     buildCameraTools();
     buildMeasureTools();
-    buildCrossHairSwitch();
     buildGraphTools();
     connectVideoControls();
     buildZoomTrackBar();

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,6 +174,8 @@ class TMainform : public QWidget {
     // Focus scale and focus motion.
     void DrawFocusAxis();
     void DrawMainFocusAxis(int Block);
+    // The focal length in `Edit6`, in a font that fits the box.
+    void showFocalLength(const QString& text);
     void FocusMove(int direction, int StepSize);
     void FocusFineMove();
     void SpeedButton27Click();
@@ -245,6 +248,15 @@ class TMainform : public QWidget {
     void WriteIniFile();
 
   private:
+    // A control of the window by its object name.
+    template <typename Control = QWidget> Control* control(const char* name) const {
+        return findChild<Control*>(QString::fromLatin1(name));
+    }
+    using Handler = void (TMainform::*)();
+    // Connects each named button's click to its handler.
+    void connectClicks(std::initializer_list<std::pair<const char*, Handler>> clicks);
+    // Builds a screen from its layout table, hidden.
+    QWidget* buildScreen(Screen screen);
     void buildLayout();
     void buildCameraArea();
     void buildGraphArea();
@@ -257,7 +269,6 @@ class TMainform : public QWidget {
     void buildDeSqueezeControls();
     // The menu is made after the camera tools.
     void connectDeSqueezeMenu();
-    void buildCrossHairSwitch();
     void chooseDeSqueeze(int code);
     // Where the camera picture stands now.
     PicturePlacement shownPicture() const;
@@ -316,9 +327,9 @@ class TMainform : public QWidget {
     void showShimSignage();
     // Runs an operator's action; an error ends it and is shown in an error box.
     void runAction(const std::function<void()>& action);
-    // Moves a stored setting by `step` within lowest..highest, shows it on its bar, applies it
+    // Moves a stored setting by `step` within its bar's range, shows it on the bar, applies it
     // (when `apply` is given) and stores the settings.
-    void stepStoredSetting(int& setting, int step, int lowest, int highest, BarIndicator& bar,
+    void stepStoredSetting(int& setting, int step, BarIndicator& bar,
                            const std::function<void()>& apply = {});
     void runStartupSteps();
     // What an error that ended start-up leaves on the screen: the reason, and the way out.

@@ -17,7 +17,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int ToggleMargin = 2;
 constexpr int LabelLeft = 25;
 constexpr int LabelTop = 4;
 
@@ -25,16 +24,10 @@ constexpr int LabelTop = 4;
 
 void TMainform::buildDeSqueezeControls() {
     // The split button names the factor; its arrow and the button itself open the menu.
-    Button6 = new QToolButton(Panel14);
-    Button6->setObjectName(QStringLiteral("Button6"));
-    Button6->setText(QStringLiteral("Off"));
-    Button6->setGeometry(300, 3, 70, ButtonSize);
-    Button6->setPopupMode(QToolButton::MenuButtonPopup);
+    Button6 = control<QToolButton>("Button6");
     connect(Button6, &QToolButton::clicked, this, [this] { Button6DropDownClick(); });
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("De-squeeze type"), Panel14);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(380, 0, 200, 46);
+    RadioGroup1 = control<QGroupBox>("RadioGroup1");
     auto* layout = new QHBoxLayout(RadioGroup1);
     layout->setContentsMargins(4, 0, 4, 0);
     for (const char* item : {"Horizontal", "Vertical"}) {
@@ -72,14 +65,6 @@ void TMainform::connectDeSqueezeMenu() {
         // The menu changes when its captions do (a language switch).
         connect(item, &QAction::changed, this, [this] { PopupMenu3Change(); });
     }
-}
-
-void TMainform::buildCrossHairSwitch() {
-    Panel26 = makePanel(Panel7, "Panel26",
-                        {360, 1, ButtonSize + 2 * ToggleMargin, ButtonSize + 2 * ToggleMargin},
-                        ButtonFace);
-    BitBtn52 = makeButton(Panel26, "BitBtn52", {ToggleMargin, ToggleMargin}, QStringLiteral("On"));
-    connect(BitBtn52, &QPushButton::clicked, this, [this] { BitBtn52Click(); });
 }
 
 PicturePlacement TMainform::shownPicture() const {

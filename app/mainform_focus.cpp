@@ -1,12 +1,14 @@
 #include "app/mainform.h"
 
 #include "actuator/position_math.h"
+#include "app/caption_fit.h"
 #include "app/control_factory.h"
 #include "app/paint_box.h"
 #include "common/focus_scale_geometry.h"
 #include "common/numeric.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -17,6 +19,17 @@ namespace {
 
 constexpr int SmallDigitPointSize = 7;
 
+int PointSizeToFit(const QFont& font, const QString& text, int width_px) {
+    QFont sized = font;
+    for (int point_size = font.pointSize(); point_size > SmallestCaptionPointSize; --point_size) {
+        sized.setPointSize(point_size);
+        if (QFontMetrics(sized).horizontalAdvance(text) <= width_px) {
+            return point_size;
+        }
+    }
+    return SmallestCaptionPointSize;
+}
+
 // Steps of a step button: the larger count below 100 mm focal length.
 int steps(double focal_length, int below, int from) {
     return focal_length < FLGrens ? below : from;
@@ -25,31 +38,23 @@ int steps(double focal_length, int below, int from) {
 } // namespace
 
 void TMainform::buildFocusMenu() {
-    Panel17 = makePanel(this, "Panel17", {2, 492, 644, 47});
-    connect(makeButton(Panel17, "SpeedButton47", {3, 3}, QStringLiteral("Back")),
-            &QPushButton::clicked, this, [this] { SpeedButton47Click(); });
-    connect(makeButton(Panel17, "SpeedButton46", {57, 3}, QStringLiteral("Preset")),
-            &QPushButton::clicked, this, [this] { SpeedButton46Click(); });
-    BitBtn11 = makeButton(Panel17, "BitBtn11", {111, 3}, QStringLiteral("Dist."));
-    connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
-    connect(makeButton(Panel17, "SpeedButton50", {165, 3}, QStringLiteral("Set F")),
-            &QPushButton::clicked, this, [this] { SpeedButton50Click(); });
-    connect(makeButton(Panel17, "SpeedButton16", {219, 3}, QStringLiteral("Gain")),
-            &QPushButton::clicked, this, [this] { SpeedButton13Click(); });
-    SpeedButton41 = makeButton(Panel17, "SpeedButton41", {273, 3}, QStringLiteral("Meter"));
-    connect(SpeedButton41, &QPushButton::clicked, this, [this] { SpeedButton32Click(); });
-    connect(makeButton(Panel17, "SpeedButton5", {327, 3}, QStringLiteral("Area")),
-            &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
-    QPushButton* macro = makeToggle(Panel17, "Panel27", "BitBtn53", 379, QStringLiteral("Macro"));
-    Panel27 = macro->parentWidget();
-    connect(macro, &QPushButton::clicked, this, [this] { BitBtn53Click(); });
-    connect(makeButton(Panel17, "SpeedButton11", {435, 3}, QStringLiteral("Preset")),
-            &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
-    QPushButton* reference =
-        makeToggle(Panel17, "Panel28", "BitBtn54", 487, QStringLiteral("Ref."));
-    Panel28 = reference->parentWidget();
-    connect(reference, &QPushButton::clicked, this, [this] { BitBtn54Click(); });
-    Panel17->hide();
+    Panel17 = buildScreen(Screen::FocusMenu);
+    BitBtn11 = control<QPushButton>("BitBtn11");
+    SpeedButton41 = control<QPushButton>("SpeedButton41");
+    Panel27 = control("Panel27");
+    Panel28 = control("Panel28");
+    connectClicks({
+        {"SpeedButton47", &TMainform::SpeedButton47Click},
+        {"SpeedButton46", &TMainform::SpeedButton46Click},
+        {"BitBtn11", &TMainform::BitBtn11Click},
+        {"SpeedButton50", &TMainform::SpeedButton50Click},
+        {"SpeedButton16", &TMainform::SpeedButton13Click},
+        {"SpeedButton41", &TMainform::SpeedButton32Click},
+        {"SpeedButton5", &TMainform::SpeedButton5Click},
+        {"BitBtn53", &TMainform::BitBtn53Click},
+        {"SpeedButton11", &TMainform::SpeedButton11Click},
+        {"BitBtn54", &TMainform::BitBtn54Click},
+    });
     buildPresetScreen();
 }
 
@@ -81,31 +86,43 @@ FocusScaleWords TMainform::focusScaleWords() const {
 }
 
 void TMainform::DrawFocusAxis() {
-    const FineScaleDrawing drawing = korvane::DrawFocusAxis(state_, focusScaleWords());
+    const FineScaleDrawing drawing = DrawFineScaleImage(state_, focusScaleWords());
     PaintBox2->setImage(drawing.image);
     Edit1->setVisible(drawing.show_recall);
     DrawMainFocusAxis(state_.Meting.FocusPosRuw);
 
     RichEdit1->clear();
     QTextCursor cursor(RichEdit1->document());
-    QTextCharFormat normal;
-    normal.setFontPointSize(font().pointSizeF());
-    QTextCharFormat small_red = normal;
-    small_red.setFontPointSize(SmallDigitPointSize);
-    small_red.setForeground(Qt::red);
     const QString& text = drawing.offset_text;
+    // The offset stays on one line: a longer figure takes a smaller font, never a second line.
+    const int width_px = RichEdit1->viewport()->width() -
+                         2 * static_cast<int>(RichEdit1->document()->documentMargin());
+    const int point_size = PointSizeToFit(font(), text, width_px);
+    QTextCharFormat normal;
+    normal.setFontPointSize(point_size);
+    QTextCharFormat small_red = normal;
+    small_red.setFontPointSize(std::min(SmallDigitPointSize, point_size));
+    small_red.setForeground(Qt::red);
     const int small = drawing.offset_small_digit;
     cursor.insertText(text.left(small), normal);
     cursor.insertText(text.mid(small, 1), small_red);
     cursor.insertText(text.mid(small + 1), normal);
 
     if (drawing.focal_length_changed) {
-        Edit6->setText(drawing.focal_length_text);
+        showFocalLength(drawing.focal_length_text);
     }
 }
 
-void TMainform::DrawMainFocusAxis(int Zoom) {
-    PaintBox3->setImage(korvane::DrawMainFocusAxis(state_, Zoom, focusScaleWords()));
+void TMainform::showFocalLength(const QString& text) {
+    // The box ends before the de-squeeze badge: a long figure takes a smaller font.
+    QFont fitted = font();
+    fitted.setPointSize(PointSizeToFit(font(), text, Edit6->contentsRect().width() - 4));
+    Edit6->setFont(fitted);
+    Edit6->setText(text);
+}
+
+void TMainform::DrawMainFocusAxis(int Block) {
+    PaintBox3->setImage(DrawMainAxisImage(state_, Block, focusScaleWords()));
 }
 
 void TMainform::CalcOffsetValue() {

@@ -13,20 +13,18 @@
 namespace korvane {
 
 void TMainform::buildInformationScreen() {
-    Panel9 = makePanel(this, "Panel9", {2, 492, 644, 48});
-    auto* back = makeButton(Panel9, "SpeedButton26", {3, 3}, QStringLiteral("Back"));
-    connect(back, &QPushButton::clicked, this, [this] { SpeedButton26Click(); });
-    auto* Label1 =
-        makeLabel(Panel9, "Label1", {57, 4}, QStringLiteral("Korvane lineair collimator"));
+    Panel9 = buildScreen(Screen::Information);
+    auto* Label1 = control<QLabel>("Label1");
     QFont title = Label1->font();
     title.setBold(true);
     Label1->setFont(title);
     Label1->adjustSize();
-    Label2 = makeLabel(Panel9, "Label2", {57, 26}, QString());
-    Label5 = makeLabel(Panel9, "Label5", {400, 26}, QString());
-    connect(makeButton(Panel9, "Button1", {598, 3}, QStringLiteral("LOG")), &QPushButton::clicked,
-            this, [this] { Button1Click(); });
-    Panel9->hide();
+    Label2 = control<QLabel>("Label2");
+    Label5 = control<QLabel>("Label5");
+    connectClicks({
+        {"SpeedButton26", &TMainform::SpeedButton26Click},
+        {"Button1", &TMainform::Button1Click},
+    });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -46,10 +44,9 @@ void TMainform::buildInformationScreen() {
 }
 
 void TMainform::buildCameraTools() {
-    Panel14 = makePanel(this, "Panel14", {2, 492, 644, 48});
+    Panel14 = buildScreen(Screen::CameraTools);
     buildCameraGain();
     buildDeSqueezeControls();
-    Panel14->hide();
 }
 
 void TMainform::runAction(const std::function<void()>& action) {

@@ -13,47 +13,30 @@ namespace korvane {
 
 namespace {
 
-constexpr int PresetRowTops[] = {4, 47, 92};
-constexpr int PresetPlaceLefts[] = {179, 226, 273, 320, 367, 414, 461, 506, 553, 600};
-constexpr int PresetsPerRow = 10;
-constexpr int BankPanelTops[] = {4, 47, 93};
 const char* const BankPanels[] = {"Panel5", "Panel20", "Panel21"};
-const char* const BankButtons[] = {"BitBtn44", "BitBtn45", "BitBtn46"};
-const char* const BankCaptions[] = {" Bank 1", " Bank 2", " Bank 3"};
 
 } // namespace
 
 void TMainform::buildPresetScreen() {
-    Panel15 = makePanel(this, "Panel15", {2, 492, 644, 140});
-    connect(makeButton(Panel15, "SpeedButton40", {4, 4}, QStringLiteral("Back")),
-            &QPushButton::clicked, this, [this] { SpeedButton40Click(); });
-    connect(makeButton(Panel15, "BitBtn13", {65, 4}, QStringLiteral("∞")), &QPushButton::clicked,
-            this, [this] { BitBtn13Click(); });
-    CheckBox1 = new QCheckBox(QStringLiteral("Set new presets"), Panel15);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(4, 56, 110, 17);
-    CheckBox1->hide();
-    void (TMainform::*const bank_handlers[])() = {
-        &TMainform::BitBtn44Click, &TMainform::BitBtn45Click, &TMainform::BitBtn46Click};
+    Panel15 = buildScreen(Screen::Presets);
+    CheckBox1 = control<QCheckBox>("CheckBox1");
+    connectClicks({
+        {"SpeedButton40", &TMainform::SpeedButton40Click},
+        {"BitBtn13", &TMainform::BitBtn13Click},
+        {"BitBtn44", &TMainform::BitBtn44Click},
+        {"BitBtn45", &TMainform::BitBtn45Click},
+        {"BitBtn46", &TMainform::BitBtn46Click},
+    });
     for (int bank = 0; bank < PresetBanks; ++bank) {
-        QWidget* panel =
-            makePanel(Panel15, BankPanels[bank], {122, BankPanelTops[bank], 41, 41}, ButtonFace);
-        auto* button = makeButton(panel, BankButtons[bank], {1, 1},
-                                  QString::fromLatin1(BankCaptions[bank]), {39, 39});
-        connect(button, &QPushButton::clicked, this, bank_handlers[bank]);
-        bank_panels_[static_cast<std::size_t>(bank)] = panel;
+        bank_panels_[static_cast<std::size_t>(bank)] = control(BankPanels[bank]);
     }
     bank_panels_[2]->hide();
     for (int n = 1; n <= PresetRows; ++n) {
         const std::string name = "BitBtn" + std::to_string(13 + n);
-        auto* button = makeButton(
-            Panel15, name.c_str(),
-            {PresetPlaceLefts[(n - 1) % PresetsPerRow], PresetRowTops[(n - 1) / PresetsPerRow]},
-            QString());
+        auto* button = control<QPushButton>(name.c_str());
         connect(button, &QPushButton::clicked, this, [this, n] { PresetValue(n); });
         preset_buttons_[static_cast<std::size_t>(n - 1)] = button;
     }
-    Panel15->hide();
 }
 
 int TMainform::unitScale() const {

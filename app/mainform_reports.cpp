@@ -66,9 +66,9 @@ void TMainform::makeReport(ReportVersion version) {
         pictures["Picture7"] = DrawContrastGraph(state_, state_.SetupSettings.BarGraph,
                                                  contrastGraphWords(), PaintBox1->size());
         KorvaneState drawn = state_;
-        pictures["FocusScale"] = korvane::DrawFocusAxis(drawn, focusScaleWords()).image;
+        pictures["FocusScale"] = DrawFineScaleImage(drawn, focusScaleWords()).image;
         pictures["MainFocusAxis"] =
-            korvane::DrawMainFocusAxis(state_, state_.Meting.FocusPosRuw, focusScaleWords());
+            DrawMainAxisImage(state_, state_.Meting.FocusPosRuw, focusScaleWords());
     } else {
         pictures["Picture8"] = ZoomTrackDraw(state_);
     }

@@ -32,23 +32,42 @@ QWidget* panelOf(const QWidget& window, Screen screen) {
 
 } // namespace
 
+QWidget* TMainform::buildScreen(Screen screen) {
+    return buildScreenPanel(this, LayoutOf(screen));
+}
+
+void TMainform::connectClicks(std::initializer_list<std::pair<const char*, Handler>> clicks) {
+    for (const auto& [name, handler] : clicks) {
+        connect(control<QPushButton>(name), &QPushButton::clicked, this, handler);
+    }
+}
+
 void TMainform::buildErrorScreen() {
-    Panel12 = makePanel(this, "Panel12", {2, 492, 644, 47});
-    connect(makeButton(Panel12, "SpeedButton28", {3, 3}, QStringLiteral("Back")),
-            &QPushButton::clicked, this, [this] { SpeedButton28Click(); });
-    auto* icon = makeLabel(Panel12, "Image3", {57, 7}, QString());
-    icon->setPixmap(QPixmap::fromImage(ImageList2(ErrorGlyphIndex)));
-    icon->resize(32, 32);
-    Label3 = makeLabel(Panel12, "Label3", {100, 15}, QStringLiteral("Error screen"));
-    Panel12->hide();
+    Panel12 = buildScreen(Screen::Error);
+    connectClicks({{"SpeedButton28", &TMainform::SpeedButton28Click}});
+    control<QLabel>("Image3")->setPixmap(QPixmap::fromImage(ImageList2(ErrorGlyphIndex)));
+    Label3 = control<QLabel>("Label3");
 }
 
 void TMainform::buildFullScreenControls() {
-    connect(Panel4->findChild<QPushButton*>(QStringLiteral("SpeedButton30")), &QPushButton::clicked,
-            this, [this] { SpeedButton30Click(); });
-    BitBtn10 = makeButton(this, "BitBtn10", {4, 727}, QStringLiteral("Back"));
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { BitBtn10Click(); });
-    BitBtn10->hide();
+    constexpr ControlDesign FullScreenBack[] = {
+        {"BitBtn10",
+         ControlKind::Button,
+         {4, 727, 41, 41},
+         nullptr,
+         Picture::Back,
+         nullptr,
+         0,
+         0,
+         0,
+         true},
+    };
+    buildControls(this, FullScreenBack);
+    BitBtn10 = control<QPushButton>("BitBtn10");
+    connectClicks({
+        {"SpeedButton30", &TMainform::SpeedButton30Click},
+        {"BitBtn10", &TMainform::BitBtn10Click},
+    });
 }
 
 void TMainform::setFullScreen(bool full) {

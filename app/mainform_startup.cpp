@@ -99,7 +99,7 @@ void TMainform::runStartupSteps() {
     state_.SetupSettings.ServiceMode = false;
     state_.SetupSettings.SetRef = false;
     state_.SetupSettings.BFOEnabled = true;
-    Edit6->setText(QString::number(state_.Meting.FocalLenght, 'f', 1) + QStringLiteral(" mm"));
+    showFocalLength(QString::number(state_.Meting.FocalLenght, 'f', 1) + QStringLiteral(" mm"));
     state_.Meting.FocusPosRuw = 10;
     state_.Meting.FocusPosFine = 2000;
     state_.FullScreen = false;

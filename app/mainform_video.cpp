@@ -19,15 +19,7 @@ namespace korvane {
 
 namespace {
 
-constexpr int LowestGain = 0;
-constexpr int HighestGain = 100;
 constexpr int GainStep = 5;
-constexpr int LowestZoom = 1;
-constexpr int HighestZoom = 6;
-constexpr int LowestGraphGain = 1;
-// The strip beside the graph reaches 30; the bar and "Gain +" go as far, so that no control
-// lowers a gain another one set.
-constexpr int HighestGraphGain = 30;
 constexpr double FullScreenFactor = 1.5;
 constexpr int FullScreenWidth = 960;
 constexpr int FullScreenHeight = 720;
@@ -58,71 +50,57 @@ QImage NoCameraPicture(const QString& text) {
 } // namespace
 
 void TMainform::buildCameraGain() {
-    connect(makeButton(Panel14, "SpeedButton9", {3, 3}, QStringLiteral("Back")),
-            &QPushButton::clicked, this, [this] { SpeedButton9Click(); });
-    connect(makeButton(Panel14, "SpeedButton35", {57, 3}, QStringLiteral("Gain")),
-            &QPushButton::clicked, this, [this] { SpeedButton35Click(); });
-    ProgBar3 = makeBar(Panel14, "ProgBar3", {102, 3, 140, 41}, LowestGain, HighestGain);
-    connect(makeButton(Panel14, "SpeedButton31", {246, 3}, QStringLiteral("Gain")),
-            &QPushButton::clicked, this, [this] { SpeedButton31Click(); });
-    gain_kind_label_ = new QLabel(Panel14);
-    gain_kind_label_->setObjectName(QStringLiteral("GainKindLabel"));
-    gain_kind_label_->setGeometry(296, 3, 340, 41);
+    connectClicks({
+        {"SpeedButton9", &TMainform::SpeedButton9Click},
+        {"SpeedButton35", &TMainform::SpeedButton35Click},
+        {"SpeedButton31", &TMainform::SpeedButton31Click},
+    });
+    ProgBar3 = control<BarIndicator>("ProgBar3");
+    gain_kind_label_ = control<QLabel>("GainKindLabel");
     gain_kind_label_->setWordWrap(true);
-    gain_kind_label_->hide();
 }
 
 void TMainform::showGainKind() {
     const bool software = !devices_.capture.hasHardwareGain();
     if (software) {
-        gain_kind_label_->setText(translator_.text("SoftwareGain"));
+        // The note stands in the narrow room beside the de-squeeze controls; the whole
+        // sentence is its tool tip.
+        gain_kind_label_->setText(translator_.text("SoftwareGainShort"));
+        gain_kind_label_->setToolTip(translator_.text("SoftwareGain"));
     }
     gain_kind_label_->setVisible(software);
 }
 
 void TMainform::buildMeasureTools() {
-    Panel7 = makePanel(this, "Panel7", {2, 492, 644, 48});
-    connect(makeButton(Panel7, "SpeedButton18", {3, 3}, QStringLiteral("Back")),
-            &QPushButton::clicked, this, [this] { SpeedButton18Click(); });
-    connect(makeButton(Panel7, "SpeedButton21", {57, 3}, QStringLiteral("Zoom -")),
-            &QPushButton::clicked, this, [this] { SpeedButton21Click(); });
-    ProgBar1 = makeBar(Panel7, "ProgBar1", {102, 3, 120, 41}, LowestZoom, HighestZoom);
-    connect(makeButton(Panel7, "SpeedButton20", {226, 3}, QStringLiteral("Zoom +")),
-            &QPushButton::clicked, this, [this] { SpeedButton20Click(); });
-    const std::tuple<const char*, const char*, const char*, void (TMainform::*)()> sizes[] = {
-        {"Panel22", "BitBtn48", "100", &TMainform::BitBtn48Click},
-        {"Panel23", "BitBtn49", "250", &TMainform::BitBtn49Click},
-        {"Panel24", "BitBtn50", "500", &TMainform::BitBtn50Click},
-        {"Panel25", "BitBtn51", "1000", &TMainform::BitBtn51Click},
-    };
-    int x = 420;
-    for (const auto& [panel, button, caption, handler] : sizes) {
-        connect(makeToggle(Panel7, panel, button, x, QString::fromLatin1(caption)),
-                &QPushButton::clicked, this, handler);
-        x += ToggleSize + 4;
-    }
-    Panel7->hide();
+    Panel7 = buildScreen(Screen::MeasureTools);
+    ProgBar1 = control<BarIndicator>("ProgBar1");
+    Panel26 = control("Panel26");
+    BitBtn52 = control<QPushButton>("BitBtn52");
+    connectClicks({
+        {"SpeedButton18", &TMainform::SpeedButton18Click},
+        {"SpeedButton21", &TMainform::SpeedButton21Click},
+        {"SpeedButton20", &TMainform::SpeedButton20Click},
+        {"BitBtn52", &TMainform::BitBtn52Click},
+        {"BitBtn48", &TMainform::BitBtn48Click},
+        {"BitBtn49", &TMainform::BitBtn49Click},
+        {"BitBtn50", &TMainform::BitBtn50Click},
+        {"BitBtn51", &TMainform::BitBtn51Click},
+    });
 }
 
 void TMainform::buildGraphTools() {
-    Panel6 = makePanel(this, "Panel6", {2, 492, 644, 48});
-    const std::tuple<const char*, QPoint, const char*, void (TMainform::*)()> buttons[] = {
-        {"SpeedButton15", {3, 3}, "Back", &TMainform::SpeedButton15Click},
-        {"SpeedButton14", {57, 3}, "Bar graph", &TMainform::SpeedButton14Click},
-        {"SpeedButton6", {102, 3}, "Line graph", &TMainform::SpeedButton6Click},
-        {"SpeedButton36", {156, 3}, "Gain", &TMainform::SpeedButton36Click},
-        {"SpeedButton37", {345, 3}, "Gain", &TMainform::SpeedButton37Click},
-        {"SpeedButton13", {399, 3}, "Gain", &TMainform::SpeedButton13Click},
-    };
-    for (const auto& [name, at, caption, handler] : buttons) {
-        QPushButton* button = makeButton(Panel6, name, at, QString::fromLatin1(caption));
-        connect(button, &QPushButton::clicked, this, handler);
-    }
-    ProgBar4 = makeBar(Panel6, "ProgBar4", {201, 3, 140, 41}, LowestGraphGain, HighestGraphGain);
-    QPushButton* top = makeToggle(Panel6, "Panel30", "BitBtn56", 453, QStringLiteral("TOP"));
-    Panel30 = top->parentWidget();
-    connect(top, &QPushButton::clicked, this, [this] { BitBtn56Click(); });
-    Panel6->hide();
+    Panel6 = buildScreen(Screen::GraphTools);
+    connectClicks({
+        {"SpeedButton15", &TMainform::SpeedButton15Click},
+        {"SpeedButton14", &TMainform::SpeedButton14Click},
+        {"SpeedButton6", &TMainform::SpeedButton6Click},
+        {"SpeedButton36", &TMainform::SpeedButton36Click},
+        {"SpeedButton37", &TMainform::SpeedButton37Click},
+        {"SpeedButton13", &TMainform::SpeedButton13Click},
+        {"BitBtn56", &TMainform::BitBtn56Click},
+    });
+    ProgBar4 = control<BarIndicator>("ProgBar4");
+    Panel30 = control("Panel30");
 
     ProgBar5 = makeBar(this, "ProgBar5", {984, 20, 16, 724}, 0, 540);
     ProgBar6 = makeBar(this, "ProgBar6", {1004, 20, 16, 724}, 0, 540);
@@ -135,15 +113,11 @@ void TMainform::buildGraphTools() {
 }
 
 void TMainform::connectVideoControls() {
-    const std::pair<const char*, void (TMainform::*)()> screens[] = {
+    connectClicks({
         {"SpeedButton4", &TMainform::SpeedButton4Click},
         {"SpeedButton2", &TMainform::SpeedButton2Click},
         {"SpeedButton7", &TMainform::SpeedButton7Click},
-    };
-    for (const auto& [name, handler] : screens) {
-        connect(Panel4->findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked,
-                this, handler);
-    }
+    });
     PaintBox1->setMouseDownHandler(
         [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x(), at.y()); });
     PaintBox1->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); });
@@ -299,10 +273,10 @@ void TMainform::DrawMeasureArea(int XLoc, int YLoc) {
 
 // Camera gain and measurement zoom.
 
-void TMainform::stepStoredSetting(int& setting, int step, int lowest, int highest,
-                                  BarIndicator& bar, const std::function<void()>& apply) {
+void TMainform::stepStoredSetting(int& setting, int step, BarIndicator& bar,
+                                  const std::function<void()>& apply) {
     runAction([&] {
-        setting = std::clamp(setting + step, lowest, highest);
+        setting = std::clamp(setting + step, bar.minimum(), bar.maximum());
         bar.setValue(setting);
         if (apply) {
             apply();
@@ -312,21 +286,21 @@ void TMainform::stepStoredSetting(int& setting, int step, int lowest, int highes
 }
 
 void TMainform::SpeedButton31Click() {
-    stepStoredSetting(state_.SetupSettings.Gain, GainStep, LowestGain, HighestGain, *ProgBar3,
+    stepStoredSetting(state_.SetupSettings.Gain, GainStep, *ProgBar3,
                       [this] { devices_.capture.setContrast(state_.SetupSettings.Gain); });
 }
 
 void TMainform::SpeedButton35Click() {
-    stepStoredSetting(state_.SetupSettings.Gain, -GainStep, LowestGain, HighestGain, *ProgBar3,
+    stepStoredSetting(state_.SetupSettings.Gain, -GainStep, *ProgBar3,
                       [this] { devices_.capture.setContrast(state_.SetupSettings.Gain); });
 }
 
 void TMainform::SpeedButton20Click() {
-    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, 1, LowestZoom, HighestZoom, *ProgBar1);
+    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, 1, *ProgBar1);
 }
 
 void TMainform::SpeedButton21Click() {
-    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, -1, LowestZoom, HighestZoom, *ProgBar1);
+    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, -1, *ProgBar1);
 }
 
 // The measure area.
@@ -434,13 +408,11 @@ void TMainform::SpeedButton6Click() {
 }
 
 void TMainform::SpeedButton36Click() {
-    stepStoredSetting(state_.SetupSettings.GraphGain, -1, LowestGraphGain, HighestGraphGain,
-                      *ProgBar4);
+    stepStoredSetting(state_.SetupSettings.GraphGain, -1, *ProgBar4);
 }
 
 void TMainform::SpeedButton37Click() {
-    stepStoredSetting(state_.SetupSettings.GraphGain, 1, LowestGraphGain, HighestGraphGain,
-                      *ProgBar4);
+    stepStoredSetting(state_.SetupSettings.GraphGain, 1, *ProgBar4);
 }
 
 void TMainform::SpeedButton13Click() {

@@ -31,24 +31,19 @@ void TMainform::buildZoomTrackBar() {
     PaintBox4 = Panel19->findChild<PaintBox*>(QStringLiteral("PaintBox4"));
     StringGrid1 = Panel19->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
 
-    Panel18 = makePanel(this, "Panel18", {2, 492, 644, 47});
-    const std::tuple<const char*, QPoint, const char*, void (TMainform::*)()> buttons[] = {
-        {"BitBtn12", {3, 3}, "Back", &TMainform::BitBtn12Click},
-        {"SpeedButton3", {57, 3}, "Add", &TMainform::SpeedButton3Click},
-        {"SpeedButton10", {233, 3}, "Step\nback", &TMainform::SpeedButton10Click},
-        {"SpeedButton55", {278, 3}, "Delete", &TMainform::SpeedButton55Click},
-        {"BitBtn47", {323, 3}, "∞", &TMainform::BitBtn13Click},
-        {"SpeedButton1", {368, 3}, "Gain", &TMainform::SpeedButton13Click},
-        {"SpeedButton43", {413, 3}, "Table", &TMainform::SpeedButton43Click},
-    };
-    for (const auto& [name, at, caption, handler] : buttons) {
-        connect(makeButton(Panel18, name, at, QString::fromUtf8(caption)), &QPushButton::clicked,
-                this, handler);
-    }
-    Edit8 = makeEdit(Panel18, "Edit8", {100, 13, 24, 21});
-    Edit9 = makeEdit(Panel18, "Edit9", {126, 13, 60, 21});
-    Edit11 = makeEdit(Panel18, "Edit11", {188, 13, 42, 21});
-    Panel18->hide();
+    Panel18 = buildScreen(Screen::ZoomTracking);
+    connectClicks({
+        {"BitBtn12", &TMainform::BitBtn12Click},
+        {"SpeedButton3", &TMainform::SpeedButton3Click},
+        {"SpeedButton10", &TMainform::SpeedButton10Click},
+        {"SpeedButton55", &TMainform::SpeedButton55Click},
+        {"BitBtn47", &TMainform::BitBtn13Click},
+        {"SpeedButton1", &TMainform::SpeedButton13Click},
+        {"SpeedButton43", &TMainform::SpeedButton43Click},
+    });
+    Edit8 = control<QLineEdit>("Edit8");
+    Edit9 = control<QLineEdit>("Edit9");
+    Edit11 = control<QLineEdit>("Edit11");
     connect(SpeedButton12, &QPushButton::clicked, this, [this] { SpeedButton12Click(); });
 
     StringGrid1->setRowCount(GridRows);

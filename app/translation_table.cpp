@@ -52,6 +52,7 @@ constexpr TranslationRow messages[] = {
     {"CameraMissing", "No camera", "没有摄像头", nullptr},
     {"SoftwareGain", "This camera has no gain of its own: the picture's contrast is stretched",
      nullptr, nullptr},
+    {"SoftwareGainShort", "Software gain", "软件增益", nullptr},
 };
 
 constexpr TranslationRow captions[] = {

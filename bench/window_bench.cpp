@@ -71,7 +71,7 @@ void BM_DrawFocusAxis(benchmark::State& state) {
     const FocusScaleWords words{QStringLiteral("BF offset"),
                                 QStringLiteral("The cameramount is not in a reference position !")};
     for (auto _ : state) {
-        const FineScaleDrawing drawing = DrawFocusAxis(korvane, words);
+        const FineScaleDrawing drawing = DrawFineScaleImage(korvane, words);
         benchmark::DoNotOptimize(drawing.image.constBits());
     }
 }

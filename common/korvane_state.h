@@ -6,6 +6,9 @@
 
 namespace korvane {
 
+// The homing run (`fase`): the first run to the end stop, the slow second run, homed.
+enum class HomingPhase { NotStarted = 0, FirstRun = 1, SecondRun = 2, Homed = 3 };
+
 // Every record and value the program shares between its parts. The main window owns
 // the one instance; subsystem code gets it by reference, and tests build a fresh one.
 struct KorvaneState {
@@ -27,7 +30,7 @@ struct KorvaneState {
     int AntiDender = 0;             // debounce count of the inputs
     bool EindsstandBereikt = false; // the end stop has been reached
     bool FocusActive = false;
-    int fase = 0; // homing phase: 1 first run to the end stop, 2 slow second run, 3 homed
+    HomingPhase fase = HomingPhase::NotStarted;
 
     // Positions and distances.
     AfstandTabel Afstandtabel;

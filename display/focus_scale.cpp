@@ -53,7 +53,7 @@ QFont FocusScaleFont(int point_size) {
     return font;
 }
 
-FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words) {
+FineScaleDrawing DrawFineScaleImage(KorvaneState& state, const FocusScaleWords& words) {
     const int ZoomAsPosition = PixelOfFinePosition(state.Meting.FocusPosFine, FocusScaleWidth);
     const int ZoomAxisWidth = FocusScaleWidth - 4;
     const bool metric = state.SetupSettings.MeterFeet == u'M';
@@ -137,7 +137,7 @@ FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words
     return drawing;
 }
 
-QImage DrawMainFocusAxis(const KorvaneState& state, int Block, const FocusScaleWords& words) {
+QImage DrawMainAxisImage(const KorvaneState& state, int Block, const FocusScaleWords& words) {
     const IORecord& io = state.IOWaarden;
     int L = 0;
     int FocusDistanceTo = 0;

@@ -34,10 +34,10 @@ QFont FocusScaleFont(int point_size = 0);
 
 // The fine focus scale: pointer, focus distance, labels and icons. Sets Meting.FocalDistance
 // (while the offset is shown) and Feet and Inches (without the collimator lens).
-FineScaleDrawing DrawFocusAxis(KorvaneState& state, const FocusScaleWords& words);
+FineScaleDrawing DrawFineScaleImage(KorvaneState& state, const FocusScaleWords& words);
 
 // The main focus axis: ten blocks with block `Block` framed and its distance range in cm,
 // and the blinking marks while the camera mount is in no reference position.
-QImage DrawMainFocusAxis(const KorvaneState& state, int Block, const FocusScaleWords& words);
+QImage DrawMainAxisImage(const KorvaneState& state, int Block, const FocusScaleWords& words);
 
 } // namespace korvane

@@ -1,7 +1,7 @@
 # Debian packages that building, running and testing Korvane need; sourced by the scripts.
 KORVANE_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libgl-dev
   libaravis-dev libusb-1.0-0-dev aravis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei

@@ -272,7 +272,7 @@ class HomingSteps : public ::testing::TestWithParam<HomingCase> {};
 TEST_P(HomingSteps, Timer8AndTimer9MoveThroughThePhases) {
     const HomingCase& c = GetParam();
     KorvaneState state;
-    state.fase = c.fase;
+    state.fase = static_cast<HomingPhase>(c.fase);
     state.IOWaarden.ActuatorPresent = true;
     state.IOWaarden.CollimatorLens = c.collimator_lens;
     state.PreviousLogic = c.previous_logic;
@@ -298,7 +298,7 @@ TEST_P(HomingSteps, Timer8AndTimer9MoveThroughThePhases) {
         link.Timer8Timer();
     }
     EXPECT_EQ(port.written, c.sent);
-    EXPECT_EQ(state.fase, c.fase_after);
+    EXPECT_EQ(state.fase, static_cast<HomingPhase>(c.fase_after));
     EXPECT_EQ(questions, c.questions);
     EXPECT_EQ(infinity, c.questions);
     EXPECT_EQ(timer9, c.timer9_enables);
@@ -452,7 +452,7 @@ class Rehoming : public ::testing::Test {
 // A controller that comes back is homed again from the start, even right after an end-stop
 // reaction, and homing then takes the target back to where the operator had it.
 TEST_F(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuestion) {
-    state.fase = 3;
+    state.fase = HomingPhase::Homed;
     state.TargetLocation = 300000;
     for (int i = 0; i < 3; ++i) {
         port.deliver("`l0`:14`"); // an end-stop reaction just before the line is lost
@@ -473,7 +473,7 @@ TEST_F(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuesti
     link.Timer9Timer();
     port.deliver("`l0`:14`");
     link.Timer8Timer();
-    EXPECT_EQ(state.fase, 3);
+    EXPECT_EQ(state.fase, HomingPhase::Homed);
     EXPECT_EQ(port.written.back(), "M237710,12000,1200,4000,40000,100000,800,0,1000,1000,50,16\r");
     EXPECT_EQ(questions, 0);
 }
@@ -483,7 +483,7 @@ TEST_F(Rehoming, FromTheFirstStartAsksAboutInfinityAsEver) {
     EXPECT_EQ(port.written, (std::vector<std::string>{Reset, FirstRun}));
     link.awaitReturn(); // lost during homing: there is no target of the operator's to return to
     link.StartHoming();
-    state.fase = 2;
+    state.fase = HomingPhase::SecondRun;
     link.Timer8Timer();
     EXPECT_EQ(questions, 1);
 }

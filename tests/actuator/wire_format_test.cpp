@@ -68,7 +68,7 @@ TEST_P(ActuatorGoto, MovesOnlyWhenTheLinkIsFreeTheControllerAnswersAndHomingIsDo
     KorvaneState state;
     state.FocusActive = c.focus_active;
     state.IOWaarden.ActuatorPresent = c.present;
-    state.fase = c.fase;
+    state.fase = static_cast<HomingPhase>(c.fase);
     state.TargetLocation = 1000;
     FakeSerialPort port;
     port.open();

@@ -97,7 +97,8 @@ TEST(CameraGainKind, TheCameraToolsSayWhenTheGainIsDoneInSoftware) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->isHidden(), hardware);
         if (!hardware) {
-            EXPECT_TRUE(label->text().contains(QStringLiteral("no gain")));
+            EXPECT_EQ(label->text(), QStringLiteral("Software gain"));
+            EXPECT_TRUE(label->toolTip().contains(QStringLiteral("no gain")));
         }
     }
 }

@@ -16,7 +16,7 @@ struct Bench : WindowUnderTest {
     Bench() {
         serial.names = {"COM3"};
         form.FormCreate();
-        state().fase = 3; // homed: moves are refused while homing runs
+        state().fase = HomingPhase::Homed; // homed: moves are refused while homing runs
         serial.written.clear();
     }
     // The "M" line that moves to a target location at a speed.

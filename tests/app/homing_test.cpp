@@ -67,7 +67,7 @@ TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
     PtyBench bench(GetParam().collimator_lens);
     auto& [station, controller, link, serial, camera, dialogs, shell, form] = bench;
     form.FormCreate();
-    ASSERT_EQ(form.state().fase, 1);
+    ASSERT_EQ(form.state().fase, HomingPhase::FirstRun);
 
     std::vector<std::string> expected = HomingCommands;
     expected.insert(expected.end(), GetParam().expected_tail.begin(),
@@ -82,7 +82,7 @@ TEST_P(Homing, RunsOnTheControllersRepliesThroughTheSerialLayer) {
         30000);
     EXPECT_EQ(commandsOf(controller), expected);
     EXPECT_DOUBLE_EQ(controller.physicalPosition(), expected_position);
-    EXPECT_EQ(form.state().fase, 3);
+    EXPECT_EQ(form.state().fase, HomingPhase::Homed);
     EXPECT_TRUE(form.state().EindsstandBereikt);
     EXPECT_EQ(dialogs.shown.size(), GetParam().questions);
     if (GetParam().questions > 0) {
@@ -156,7 +156,7 @@ TEST_P(HomingOnAFaultyLine, SendsTheSameCommandsAsOnAGoodLine) {
     });
     EXPECT_EQ(commandsOf(bench.controller), HomingCommands);
     EXPECT_DOUBLE_EQ(bench.controller.physicalPosition(), 5000);
-    EXPECT_EQ(bench.form.state().fase, 3);
+    EXPECT_EQ(bench.form.state().fase, HomingPhase::Homed);
     EXPECT_EQ(bench.form.state().PreviousLocation, 5000);
 }
 
@@ -199,7 +199,8 @@ TEST_P(ControllerReturns, IsHomedAgainAndGoesBackToTheTarget) {
     }
     const std::size_t before = commandsOf(controller).size();
     ASSERT_TRUE(bench.runUntil([&] {
-        return form.state().fase == 3 && commandsOf(controller).size() > before + 9 &&
+        return form.state().fase == HomingPhase::Homed &&
+               commandsOf(controller).size() > before + 9 &&
                controller.physicalPosition() == 537710 - 268855;
     }));
     const auto commands = commandsOf(controller);

@@ -24,7 +24,7 @@ struct KeypadBench : WindowUnderTest {
     KeypadBench() {
         serial.names = {"COM3"};
         form.FormCreate();
-        state().fase = 3;
+        state().fase = HomingPhase::Homed;
         serial.written.clear();
         dialogs.shown.clear();
     }

@@ -180,7 +180,7 @@ TEST_P(UnknownLanguage, GivesEnglishOnceAndAWorkingInstrumentAndKeepsTheStoredLi
     EXPECT_NE(s.dialogs.shown[0].text.find("uses English"), std::string::npos);
     EXPECT_EQ(s.caption("Label4"), "Initializing....");
     EXPECT_TRUE(s.serial.isOpen()) << "start-up went on to the port";
-    EXPECT_EQ(s.form.state().fase, 1) << "and to homing";
+    EXPECT_EQ(s.form.state().fase, HomingPhase::FirstRun) << "and to homing";
 
     s.form.Signagelookingtowardscamera1Click();
     EXPECT_NE(s.station.read("Korvane.ini").find("\r\n" + stored + "\r\n"), std::string::npos)

@@ -32,7 +32,7 @@ struct PresetBench : WindowUnderTest {
         station.write("Korvane-loc.ini", PresetTable);
         serial.names = {"COM3"};
         form.FormCreate();
-        state().fase = 3;
+        state().fase = HomingPhase::Homed;
         state().IOWaarden.CollimatorLens = lens;
         form.SpeedButton8Click();
         form.SpeedButton46Click();

@@ -47,7 +47,7 @@ TEST_P(PortDiscovery, TheHighestNumberedPortIsOpenedAndHomingStarts) {
     EXPECT_EQ(state.IOWaarden.ActuatorPresent, GetParam().present);
     EXPECT_EQ(state.ErrorArray[ActuatorErrorSlot], GetParam().present ? 0 : 1);
     EXPECT_EQ(bench.serial.written, GetParam().sent);
-    EXPECT_EQ(state.fase, GetParam().present ? 1 : 0);
+    EXPECT_EQ(state.fase, GetParam().present ? HomingPhase::FirstRun : HomingPhase::NotStarted);
     EXPECT_TRUE(bench.dialogs.shown.empty()) << "a missing port raises no message";
     auto* timer5 = form.findChild<QTimer*>(QStringLiteral("Timer5"));
     ASSERT_NE(timer5, nullptr);
@@ -175,7 +175,7 @@ TEST_P(Reconnect, APortThatComesBackIsProbedThenHomedAgain) {
     TMainform form(bench.devices());
     form.show();
     form.FormCreate();
-    form.state().fase = GetParam();
+    form.state().fase = static_cast<HomingPhase>(GetParam());
     bench.serial.loseLink();
     EXPECT_FALSE(form.state().IOWaarden.ActuatorPresent);
     EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 1);
@@ -198,7 +198,7 @@ TEST_P(Reconnect, APortThatComesBackIsProbedThenHomedAgain) {
     EXPECT_TRUE(form.state().IOWaarden.ActuatorPresent);
     EXPECT_EQ(form.state().ErrorArray[ActuatorErrorSlot], 0);
     EXPECT_EQ(bench.serial.written, (std::vector<std::string>{":\r", ":\r", "k\r", FirstRun}));
-    EXPECT_EQ(form.state().fase, 1);
+    EXPECT_EQ(form.state().fase, HomingPhase::FirstRun);
     EXPECT_TRUE(form.findChild<QTimer*>(QStringLiteral("Timer5"))->isActive());
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible())
         << "the operator sees that the actuator is being homed";
@@ -209,7 +209,7 @@ TEST_P(Reconnect, APortThatComesBackIsProbedThenHomedAgain) {
     form.Timer4Timer();
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible())
         << "an end stop confirmed is not the end of homing";
-    form.state().fase = 3;
+    form.state().fase = HomingPhase::Homed;
     form.Timer4Timer();
     EXPECT_FALSE(form.findChild<QLabel*>(QStringLiteral("Label4"))->isVisible());
     EXPECT_TRUE(bench.dialogs.shown.empty());
@@ -222,7 +222,7 @@ TEST(SilentController, ShowsTheErrorGlyphKeepsPollingAndIsHomedWhenItAnswers) {
     bench.serial.names = {"COM3"};
     TMainform form(bench.devices());
     form.FormCreate();
-    form.state().fase = 3;
+    form.state().fase = HomingPhase::Homed;
     form.state().EindsstandBereikt = true;
     for (int i = 0; i <= SilentControllerPolls; ++i) {
         form.Timer5Timer();

@@ -26,7 +26,7 @@ struct ZoomBench : WindowUnderTest {
     ZoomBench() {
         serial.names = {"COM3"};
         form.FormCreate();
-        state().fase = 3;
+        state().fase = HomingPhase::Homed;
         serial.written.clear();
         dialogs.shown.clear();
         click("SpeedButton12");

@@ -29,7 +29,7 @@ TEST(KorvaneState, StartsAllZeroFalseAndEmpty) {
     }
     EXPECT_EQ(state.TargetLocation, 0);
     EXPECT_EQ(state.PreviousLogic, 0);
-    EXPECT_EQ(state.fase, 0);
+    EXPECT_EQ(state.fase, HomingPhase::NotStarted);
     EXPECT_FALSE(state.FocusActive || state.EindsstandBereikt || state.Alternate);
     EXPECT_EQ(state.ZTNummer, 0);
     EXPECT_TRUE(state.Dir.empty());

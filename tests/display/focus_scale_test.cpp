@@ -73,7 +73,7 @@ class Pointer : public ::testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(Pointer, StandsAtTheFinePosition) {
     KorvaneState state = benchState();
     state.Meting.FocusPosFine = GetParam().first;
-    const QImage image = DrawFocusAxis(state, words).image;
+    const QImage image = DrawFineScaleImage(state, words).image;
     ASSERT_EQ(image.size(), QSize(916, 130));
     const int left = GetParam().second;
     // The base of the pointer runs along row 125 from its left x for 14 pixels.
@@ -103,17 +103,17 @@ int figurePixels(const QImage& image) {
 TEST(DistanceFigure, StaysWholeAtBothEndsOfTheBlock) {
     KorvaneState state = benchState();
     state.TargetLocation = 480000;
-    const int whole = figurePixels(DrawFocusAxis(state, words).image);
+    const int whole = figurePixels(DrawFineScaleImage(state, words).image);
     ASSERT_GT(whole, 0);
     for (const int fine : {0, 5, 2000, 2058}) {
         state.Meting.FocusPosFine = fine;
-        EXPECT_EQ(figurePixels(DrawFocusAxis(state, words).image), whole) << fine;
+        EXPECT_EQ(figurePixels(DrawFineScaleImage(state, words).image), whole) << fine;
     }
 }
 
 TEST(MainAxis, BlockThreeShowsItsRangeInCentimetres) {
     KorvaneState state = benchState();
-    const QImage image = DrawMainFocusAxis(state, 3, words);
+    const QImage image = DrawMainAxisImage(state, 3, words);
     ASSERT_EQ(image.size(), QSize(920, 75));
     expectTextAt(image, {190, 60}, QStringLiteral("79"));
     expectTextAt(image, {269, 60}, QStringLiteral("87"));
@@ -129,7 +129,7 @@ TEST(MainAxis, BlockThreeShowsItsRangeInCentimetres) {
 TEST(MainAxis, BlockOneIsHatchedWithTheCollimatorLens) {
     KorvaneState state = benchState();
     state.IOWaarden.CollimatorLens = true;
-    const QImage image = DrawMainFocusAxis(state, 3, words);
+    const QImage image = DrawMainAxisImage(state, 3, words);
     EXPECT_TRUE(isColour(image, 10, 5, Qt::red));
     EXPECT_TRUE(isColour(image, 100, 44, Qt::red));
     EXPECT_FALSE(isColour(image, 101, 45, Qt::red));
@@ -150,7 +150,7 @@ TEST_P(MountMarks, BlinkOnlyWhileTheMountIsInNoReferencePosition) {
     state.IOWaarden.MODShort = GetParam().mount_short;
     state.IOWaarden.MODLong = GetParam().mount_long;
     state.Alternate = GetParam().alternate;
-    const QImage image = DrawMainFocusAxis(state, 3, words);
+    const QImage image = DrawMainAxisImage(state, 3, words);
     const QImage marks = textAlone(image.size(), {5, 60}, QStringLiteral("??"));
     EXPECT_EQ(image.copy(5, 60, 14, 12) == marks.copy(5, 60, 14, 12), GetParam().marks);
     EXPECT_EQ(anyOf(image, QRect(300, 45, 200, 14), Qt::red), GetParam().marks) << "warning text";
@@ -170,7 +170,7 @@ TEST(MainAxis, ShortMountUsesItsOwnLength) {
     KorvaneState state = benchState();
     state.IOWaarden.MODLong = false;
     state.IOWaarden.MODShort = true;
-    const QImage image = DrawMainFocusAxis(state, 2, words);
+    const QImage image = DrawMainAxisImage(state, 2, words);
     expectTextAt(image, {5, 60}, QStringLiteral("16"));
     expectTextAt(image, {100, 60}, QStringLiteral("24"));
     expectTextAt(image, {179, 60}, QStringLiteral("32"));
@@ -191,7 +191,7 @@ TEST_P(OffsetBox, ShowsTheDeviationInMillimetresWithItsSign) {
     state.SetupSettings.BFOEnabled = GetParam().enabled;
     state.SetupSettings.ShimSignage = GetParam().shim_signage;
     state.Meting.BFOffset = GetParam().offset_counts;
-    const FineScaleDrawing drawing = DrawFocusAxis(state, words);
+    const FineScaleDrawing drawing = DrawFineScaleImage(state, words);
     EXPECT_EQ(drawing.offset_text, GetParam().text);
     EXPECT_EQ(drawing.offset_text.mid(drawing.offset_small_digit), drawing.offset_text.right(4))
         << "the last decimal is the small one";
@@ -209,12 +209,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OffsetBox,
 
 TEST(FineScale, SetsTheFocusDistanceAndTheFocalLengthBox) {
     KorvaneState state = benchState();
-    const FineScaleDrawing drawing = DrawFocusAxis(state, words);
+    const FineScaleDrawing drawing = DrawFineScaleImage(state, words);
     EXPECT_NEAR(state.Meting.FocalDistance, 200000 * 0.00148779 + 636 + 7.25, 1e-9);
     EXPECT_TRUE(drawing.focal_length_changed);
     EXPECT_EQ(drawing.focal_length_text, "50.0 mm");
     state.SetupSettings.Squeeze = 3;
-    EXPECT_FALSE(DrawFocusAxis(state, words).focal_length_changed) << "modes 3 to 5 keep the box";
+    EXPECT_FALSE(DrawFineScaleImage(state, words).focal_length_changed)
+        << "modes 3 to 5 keep the box";
 }
 
 struct BFCase {

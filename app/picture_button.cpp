@@ -1,0 +1,93 @@
+#include "app/picture_button.h"
+
+#include <QIcon>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+constexpr int FaceMargin_px = 2;
+// Picture sizes tried in turn when a caption shares the face: smaller pictures leave room for
+// a larger font or a second line.
+constexpr std::array<int, 3> SharedPictureSizes_px{20, 16, 12};
+
+} // namespace
+
+PictureButton::PictureButton(const QString& caption, Picture picture, QWidget* parent)
+    : QPushButton(caption, parent), picture_(picture) {}
+
+PictureButton::Face PictureButton::faceOf() const {
+    const QRect inner =
+        rect().adjusted(FaceMargin_px, FaceMargin_px, -FaceMargin_px, -FaceMargin_px);
+    const bool has_picture = picture_ != Picture::None || !icon().isNull();
+    if (text().trimmed().isEmpty()) {
+        // Nothing to set: an empty caption always fits.
+        return {has_picture ? std::min(inner.width(), inner.height()) - 4 : 0,
+                {},
+                CaptionLayout{font().pointSize(), {}, true}};
+    }
+    if (!has_picture) {
+        return {0, inner, FitCaption(text(), font(), inner.size())};
+    }
+    Face best;
+    for (int point_size = std::max(font().pointSize(), SmallestCaptionPointSize);
+         point_size >= SmallestCaptionPointSize; --point_size) {
+        QFont sized = font();
+        sized.setPointSize(point_size);
+        for (int picture_px : SharedPictureSizes_px) {
+            const QRect box = inner.adjusted(0, picture_px, 0, 0);
+            CaptionLayout caption = FitCaption(text(), sized, box.size());
+            if (caption.fits && caption.point_size == point_size) {
+                return {picture_px, box, caption};
+            }
+            best = {picture_px, box, caption};
+        }
+    }
+    return best;
+}
+
+CaptionLayout PictureButton::captionLayout() const {
+    return faceOf().caption;
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const Face face = faceOf();
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    if (face.picture_px > 0) {
+        QPixmap pixmap;
+        if (!icon().isNull()) {
+            pixmap = icon().pixmap(QSize(face.picture_px, face.picture_px), mode);
+        } else {
+            if (rendered_.width() != face.picture_px) {
+                rendered_ = RenderPicture(picture_, face.picture_px);
+            }
+            pixmap = QIcon(rendered_).pixmap(QSize(face.picture_px, face.picture_px), mode);
+        }
+        const int top =
+            face.caption.lines.isEmpty() ? (height() - face.picture_px) / 2 : FaceMargin_px + 1;
+        painter.drawPixmap((width() - face.picture_px) / 2, top, pixmap);
+    }
+    if (face.caption.lines.isEmpty()) {
+        return;
+    }
+    QFont sized = font();
+    sized.setPointSize(face.caption.point_size);
+    painter.setFont(sized);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(face.caption_box, Qt::AlignCenter, face.caption.lines.join(QLatin1Char('\n')));
+}
+
+} // namespace korvane
