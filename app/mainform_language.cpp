@@ -97,6 +97,9 @@ void TMainform::switchLanguage(Language language, const char* name) {
         // The captions of the table name no state; the states are named again.
         AnaDeSqueze(shown_squeeze_, shown_fit_);
         CHSwitch();
+        if (!gain_kind_label_->isHidden()) {
+            showGainKind();
+        }
         WriteIniFile();
     });
 }
