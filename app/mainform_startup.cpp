@@ -69,7 +69,7 @@ void TMainform::showStartupStopped(const std::string& reason) {
         advice += " Settings changed now are not stored, and Korvane.ini is left as it is.";
     }
     advice += " Mend or replace the file named above and start Korvane again; "
-              "\"Off\" then \"Shutdown\" ends the program.";
+              "the power button (bottom left) then \"Shutdown\" ends the program.";
     // The console first: the message box waits for the operator.
     devices_.shell.reportToConsole(reason);
     devices_.dialogs.showMessage(MessageKind::Error, reason + advice);

@@ -64,9 +64,9 @@ BenchControlWindow::BenchControlWindow(ControllerEmulation& controller, BenchAct
     status_ = new QLabel(this);
     layout->addWidget(status_);
     // After start the target stands far from focus and the chart is a blur; say where it is sharp.
-    auto* hint = new QLabel(
-        QStringLiteral("The lens is sharp at the \u221e reference:\nFocus, Preset, \u221e, OK."),
-        this);
+    auto* hint = new QLabel(QStringLiteral("The lens is sharp at the \u221e reference:\nfocus menu "
+                                           "(third button), Preset, \u221e, OK."),
+                            this);
     layout->addWidget(hint);
     connect(&refresh_timer_, &QTimer::timeout, this, [this] { refresh(); });
     refresh_timer_.start(refresh_interval_ms);
