@@ -11,6 +11,8 @@ namespace korvane {
 // the largest font that fits and a second line where it needs one, the picture gives way to
 // it. An icon set on the button (the error glyph) takes the picture's place.
 class PictureButton : public QPushButton {
+    Q_OBJECT
+
   public:
     PictureButton(const QString& caption, Picture picture, QWidget* parent);
 
