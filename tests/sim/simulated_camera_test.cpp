@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -316,6 +318,98 @@ TEST(ContrastLutSettingTest, ClampsContrastAndIsNeutralOnlyAtZero) {
     lut.setContrast(0);
     EXPECT_TRUE(lut.isNeutral());
     EXPECT_EQ(lut(37), 37);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Astigmatism parts the two directions' best focus: the steps across columns (what the
+// horizontal contrast measures) peak below the best focus position, those across rows above.
+TEST_F(SimulatedCameraTest, AstigmatismPartsTheSharpestPositionsOfTheTwoDirections) {
+    const int best = camera_.lens().best_focus_position;
+    camera_.setAstigmatismCounts(1200);
+    const auto strengthAt = [this](int position) {
+        EdgeStrength strength;
+        frameAt(position,
+                [&strength](const FrameView& frame) { strength = centralEdgeStrength(frame); });
+        return strength;
+    };
+    const EdgeStrength low = strengthAt(best - 600);
+    const EdgeStrength high = strengthAt(best + 600);
+    // Blur down the columns softens the checks too, so the other direction loses a little.
+    EXPECT_GT(low.across_columns, 1.3 * high.across_columns);
+    EXPECT_GT(high.across_rows, 1.3 * low.across_rows);
+    EXPECT_EQ(camera_.horizontalBlurRadiusAt(best - 600), 0);
+    EXPECT_EQ(camera_.verticalBlurRadiusAt(best + 600), 0);
+}
+
+// Noise changes every frame around the same picture and is off until it is set.
+TEST_F(SimulatedCameraTest, NoiseVariesFromFrameToFrameAroundThePicture) {
+    const int best = camera_.lens().best_focus_position;
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> second;
+    const auto keep = [](std::vector<std::uint8_t>& into) {
+        return [&into](const FrameView& frame) {
+            into.assign(frame.row(0), frame.row(0) + frame.stride_bytes * frame.height);
+        };
+    };
+    frameAt(best + 3000, keep(first));
+    frameAt(best + 3000, keep(second));
+    EXPECT_EQ(first, second) << "no noise by default";
+
+    const std::vector<std::uint8_t> clean = first;
+    camera_.setNoiseLevels(4.0);
+    frameAt(best + 3000, keep(first));
+    frameAt(best + 3000, keep(second));
+    EXPECT_NE(first, second);
+    double sum = 0;
+    double squares = 0;
+    for (std::size_t i = 0; i < clean.size(); i += 3) {
+        const double d = static_cast<double>(first[i]) - clean[i];
+        sum += d;
+        squares += d * d;
+    }
+    const double n = static_cast<double>(clean.size() / 3);
+    EXPECT_NEAR(sum / n, 0.0, 0.2);
+    EXPECT_NEAR(std::sqrt(squares / n), 4.0, 0.5);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A lens with blur left at its best focus blurs smoothly: no plateau of whole pixels around
+// focus, the radius growing as the hypotenuse of that blur and the defocus.
+TEST(SimulatedCameraSmoothBlur, GrowsWithoutStepsFromTheBlurAtBestFocus) {
+    SimulatedLens lens;
+    lens.best_focus_blur_px = 1.5;
+    int position = lens.best_focus_position;
+    SimulatedCamera camera([&position] { return position; }, lens);
+    EXPECT_DOUBLE_EQ(camera.horizontalBlurRadiusAt(lens.best_focus_position), 1.5);
+    EXPECT_DOUBLE_EQ(camera.verticalBlurRadiusAt(lens.best_focus_position + 300), 2.5);
+
+    // Within a whole pixel of blur the picture still changes, and it softens further out.
+    const auto pictureAt = [&](int offset) {
+        position = lens.best_focus_position + offset;
+        std::vector<std::uint8_t> bytes;
+        long strength = 0;
+        camera.setFrameHandler([&](const FrameView& frame) {
+            bytes.assign(frame.row(0), frame.row(0) + frame.stride_bytes * frame.height);
+            strength = centralEdgeStrength(frame).total();
+        });
+        camera.deliverFrame();
+        return std::pair{bytes, strength};
+    };
+    const auto [at_focus, strength_at_focus] = pictureAt(0);
+    const auto [near_focus, strength_near_focus] = pictureAt(60);
+    const auto [further, strength_further] = pictureAt(300);
+    EXPECT_NE(near_focus, at_focus) << "no plateau of whole pixels";
+    EXPECT_LT(strength_further, strength_at_focus);
 }
 
 } // namespace
