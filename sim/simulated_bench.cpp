@@ -13,8 +13,8 @@ SimulatedLens benchLens() {
     SimulatedLens lens;
     lens.best_focus_position = 237710;
     lens.max_blur_radius = 20;
-    // A real lens is never perfectly sharp: its contrast peaks round, as auto focus expects.
-    lens.best_focus_blur_px = 1.5;
+    // A real lens is never perfectly sharp: its contrast top is rounded, not a spike.
+    lens.best_focus_blur_px = 1.0;
     return lens;
 }
 

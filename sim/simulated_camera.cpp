@@ -108,16 +108,15 @@ void SimulatedCamera::deliverFrame() {
 }
 
 int SimulatedCamera::blurRadiusAt(int actuator_position) const {
-    return static_cast<int>(
-        std::lround(blurRadiusAround(actuator_position, lens_.best_focus_position)));
+    return blurRadiusAround(actuator_position, lens_.best_focus_position);
 }
 
-double SimulatedCamera::horizontalBlurRadiusAt(int actuator_position) const {
+int SimulatedCamera::horizontalBlurRadiusAt(int actuator_position) const {
     return blurRadiusAround(actuator_position,
                             lens_.best_focus_position - lens_.astigmatism_counts / 2);
 }
 
-double SimulatedCamera::verticalBlurRadiusAt(int actuator_position) const {
+int SimulatedCamera::verticalBlurRadiusAt(int actuator_position) const {
     return blurRadiusAround(actuator_position,
                             lens_.best_focus_position + lens_.astigmatism_counts / 2);
 }
@@ -155,14 +154,14 @@ void SimulatedCamera::addNoise() {
     }
 }
 
-double SimulatedCamera::blurRadiusAround(int actuator_position, int best_focus_position) const {
-    const double distance = std::abs(static_cast<double>(actuator_position) - best_focus_position);
-    const double max_radius = lens_.max_blur_radius;
-    if (lens_.best_focus_blur_px <= 0.0) {
-        return std::min(std::round(distance / lens_.counts_per_blur_pixel), max_radius);
-    }
-    return std::min(std::hypot(lens_.best_focus_blur_px, distance / lens_.counts_per_blur_pixel),
-                    max_radius);
+int SimulatedCamera::blurRadiusAround(int actuator_position, int best_focus_position) const {
+    const double defocus_px =
+        std::abs(static_cast<double>(actuator_position) - best_focus_position) /
+        lens_.counts_per_blur_pixel;
+    // Whole pixels only: a box blur between whole radii would lose and regain the chart's
+    // finest bars as the box's width passes their period.
+    const long radius = std::lround(std::hypot(lens_.best_focus_blur_px, defocus_px));
+    return static_cast<int>(std::min<long>(radius, lens_.max_blur_radius));
 }
 
 } // namespace korvane

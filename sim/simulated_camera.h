@@ -25,8 +25,9 @@ struct SimulatedLens {
     // Sensor noise, the standard deviation in grey levels added to every pixel. 0: none.
     double noise_levels = 0.0;
     // The blur a real lens keeps at its best focus (aberrations, diffraction), pixels. With it
-    // the blur grows smoothly, sqrt(b^2 + (distance / counts_per_blur_pixel)^2), so the
-    // contrast has a rounded top as a real lens's has; 0: whole pixels, sharp at focus.
+    // the radius is sqrt(b^2 + (distance / counts_per_blur_pixel)^2) rounded, so the contrast
+    // has a flat top some hundreds of counts wide, as a real lens's is rounded, rather than a
+    // spike one blur step wide; 0: none, perfectly sharp at focus.
     double best_focus_blur_px = 0.0;
 };
 
@@ -64,8 +65,8 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     // The blur radius in pixels at an actuator position (without astigmatism), and along the
     // rows and down the columns.
     int blurRadiusAt(int actuator_position) const;
-    double horizontalBlurRadiusAt(int actuator_position) const;
-    double verticalBlurRadiusAt(int actuator_position) const;
+    int horizontalBlurRadiusAt(int actuator_position) const;
+    int verticalBlurRadiusAt(int actuator_position) const;
     const SimulatedLens& lens() const { return lens_; }
     // The lens's focus ring turned: it is sharp at another position.
     void setBestFocusPosition(int actuator_position) {
@@ -76,7 +77,7 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     const std::string& formatName() const { return format_name_; }
 
   private:
-    double blurRadiusAround(int actuator_position, int best_focus_position) const;
+    int blurRadiusAround(int actuator_position, int best_focus_position) const;
     void addNoise();
 
     std::function<int()> actuator_position_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace korvane {
 
@@ -93,7 +92,7 @@ TestTarget::TestTarget(int width, int height)
     }
 }
 
-void TestTarget::render(double horizontal_radius, double vertical_radius, std::uint8_t* bgr) {
+void TestTarget::render(int horizontal_radius, int vertical_radius, std::uint8_t* bgr) {
     const long pixels = static_cast<long>(width_) * height_;
     if (horizontal_radius <= 0 && vertical_radius <= 0) {
         for (long i = 0; i < pixels; ++i) {
@@ -103,21 +102,15 @@ void TestTarget::render(double horizontal_radius, double vertical_radius, std::u
     }
 
     // A box blur done as two running-sum passes, rows then columns, so its cost does not
-    // depend on the radius. A radius of r + f (f a fraction) weighs the pixels at r + 1 by f,
-    // so the blur grows smoothly between whole radii. The picture's border pixels repeat
-    // outward.
+    // depend on the radius. The picture's border pixels repeat outward.
     blurred_.resize(static_cast<std::size_t>(pixels));
     row_sums_.resize(static_cast<std::size_t>(width_));
     const int last_x = width_ - 1;
     const int last_y = height_ - 1;
-    const auto level = [](double weighted_sum, double scale) {
-        return static_cast<std::uint8_t>(std::floor(weighted_sum * scale + 0.5));
-    };
 
-    double radius = std::max(horizontal_radius, 0.0);
-    int r = static_cast<int>(std::floor(radius));
-    double f = radius - r;
-    double scale = 1.0 / (2 * r + 1 + 2 * f);
+    int r = std::max(horizontal_radius, 0);
+    auto box = static_cast<std::uint32_t>(2 * r + 1);
+    std::uint32_t half_box = box / 2;
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* src = sharp_.data() + static_cast<long>(y) * width_;
         std::uint8_t* dst = blurred_.data() + static_cast<long>(y) * width_;
@@ -126,18 +119,16 @@ void TestTarget::render(double horizontal_radius, double vertical_radius, std::u
             sum += src[std::clamp(i, 0, last_x)];
         }
         for (int x = 0; x < width_; ++x) {
-            const int rim = src[std::max(x - r - 1, 0)] + src[std::min(x + r + 1, last_x)];
-            dst[x] = level(sum + f * rim, scale);
+            dst[x] = static_cast<std::uint8_t>((sum + half_box) / box);
             sum += src[std::min(x + r + 1, last_x)];
             sum -= src[std::max(x - r, 0)];
         }
     }
 
     // row_sums_ holds, per column, the sum over the window of rows around the current one.
-    radius = std::max(vertical_radius, 0.0);
-    r = static_cast<int>(std::floor(radius));
-    f = radius - r;
-    scale = 1.0 / (2 * r + 1 + 2 * f);
+    r = std::max(vertical_radius, 0);
+    box = static_cast<std::uint32_t>(2 * r + 1);
+    half_box = box / 2;
     std::uint32_t* sums = row_sums_.data();
     std::fill(row_sums_.begin(), row_sums_.end(), 0U);
     for (int i = -r; i <= r; ++i) {
@@ -153,11 +144,9 @@ void TestTarget::render(double horizontal_radius, double vertical_radius, std::u
             blurred_.data() + static_cast<long>(std::min(y + r + 1, last_y)) * width_;
         const std::uint8_t* leaving =
             blurred_.data() + static_cast<long>(std::max(y - r, 0)) * width_;
-        const std::uint8_t* above =
-            blurred_.data() + static_cast<long>(std::max(y - r - 1, 0)) * width_;
         for (int x = 0; x < width_; ++x) {
-            const auto value = level(sums[x] + f * (above[x] + entering[x]), scale);
-            out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = value;
+            const auto level = static_cast<std::uint8_t>((sums[x] + half_box) / box);
+            out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = level;
             sums[x] += entering[x];
             sums[x] -= leaving[x];
         }

@@ -19,9 +19,8 @@ class TestTarget {
     // Allocates nothing after the first call.
     void render(int blur_radius, std::uint8_t* bgr) { render(blur_radius, blur_radius, bgr); }
     // Blurred by different radii along the rows and down the columns, as an astigmatic lens
-    // blurs lines of one direction more than the other; radii between whole pixels blur
-    // between the two.
-    void render(double horizontal_radius, double vertical_radius, std::uint8_t* bgr);
+    // blurs lines of one direction more than the other.
+    void render(int horizontal_radius, int vertical_radius, std::uint8_t* bgr);
 
     const std::vector<std::uint8_t>& sharp() const { return sharp_; }
 

@@ -108,7 +108,7 @@ class FocusBench {
         SimulatedLens l;
         l.best_focus_position = settings.best_focus_physical_counts;
         l.max_blur_radius = 20;
-        l.best_focus_blur_px = 1.5;
+        l.best_focus_blur_px = 1.0;
         l.astigmatism_counts = settings.astigmatism_counts;
         l.noise_levels = settings.noise_levels;
         return l;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -383,33 +382,36 @@ TEST_F(SimulatedCameraTest, NoiseVariesFromFrameToFrameAroundThePicture) {
 namespace korvane {
 namespace {
 
-// A lens with blur left at its best focus blurs smoothly: no plateau of whole pixels around
-// focus, the radius growing as the hypotenuse of that blur and the defocus.
-TEST(SimulatedCameraSmoothBlur, GrowsWithoutStepsFromTheBlurAtBestFocus) {
+// A lens with blur left at its best focus is sharpest over a flat top rather than at one
+// position: the radius is the rounded hypotenuse of that blur and the defocus.
+TEST(SimulatedCameraBestFocusBlur, GivesAFlatTopOfTheLeastBlur) {
     SimulatedLens lens;
-    lens.best_focus_blur_px = 1.5;
+    lens.best_focus_blur_px = 1.0;
     int position = lens.best_focus_position;
     SimulatedCamera camera([&position] { return position; }, lens);
-    EXPECT_DOUBLE_EQ(camera.horizontalBlurRadiusAt(lens.best_focus_position), 1.5);
-    EXPECT_DOUBLE_EQ(camera.verticalBlurRadiusAt(lens.best_focus_position + 300), 2.5);
-
-    // Within a whole pixel of blur the picture still changes, and it softens further out.
+    const SimulatedCamera perfect([] { return 0; });
+    const struct {
+        int offset;
+        int radius;
+        int perfect_radius;
+    } cases[] = {{0, 1, 0}, {150, 1, 1}, {-150, 1, 1}, {300, 2, 2}, {450, 3, 3}};
+    for (const auto& c : cases) {
+        const int at = lens.best_focus_position + c.offset;
+        EXPECT_EQ(camera.blurRadiusAt(at), c.radius) << c.offset;
+        EXPECT_EQ(camera.horizontalBlurRadiusAt(at), c.radius) << c.offset;
+        EXPECT_EQ(perfect.blurRadiusAt(at), c.perfect_radius) << c.offset;
+    }
     const auto pictureAt = [&](int offset) {
         position = lens.best_focus_position + offset;
         std::vector<std::uint8_t> bytes;
-        long strength = 0;
-        camera.setFrameHandler([&](const FrameView& frame) {
+        camera.setFrameHandler([&bytes](const FrameView& frame) {
             bytes.assign(frame.row(0), frame.row(0) + frame.stride_bytes * frame.height);
-            strength = centralEdgeStrength(frame).total();
         });
         camera.deliverFrame();
-        return std::pair{bytes, strength};
+        return bytes;
     };
-    const auto [at_focus, strength_at_focus] = pictureAt(0);
-    const auto [near_focus, strength_near_focus] = pictureAt(60);
-    const auto [further, strength_further] = pictureAt(300);
-    EXPECT_NE(near_focus, at_focus) << "no plateau of whole pixels";
-    EXPECT_LT(strength_further, strength_at_focus);
+    EXPECT_EQ(pictureAt(150), pictureAt(0));
+    EXPECT_NE(pictureAt(300), pictureAt(0));
 }
 
 } // namespace
