@@ -49,6 +49,7 @@ void TMainform::buildFocusMenu() {
         makeToggle(Panel17, "Panel28", "BitBtn54", 487, QStringLiteral("Ref."));
     Panel28 = reference->parentWidget();
     connect(reference, &QPushButton::clicked, this, [this] { BitBtn54Click(); });
+    buildThroughFocusControls();
     Panel17->hide();
     buildPresetScreen();
 }
@@ -271,10 +272,12 @@ void TMainform::BitBtn13Click() {
 }
 
 void TMainform::BitBtn3Click() {
+    stopAutoFocus();
     actuator_.ActuatorStop();
 }
 
 void TMainform::St1Click() {
+    stopAutoFocus();
     actuator_.ActuatorStop();
 }
 
