@@ -130,8 +130,8 @@ void TMainform::AutoFocusButtonClick() {
     if (session.auto_focus.running() || movesRefused(true)) {
         return;
     }
-    if (state_.ErrorArray[CameraErrorSlot] == 1 || !session.have_position) {
-        devices_.dialogs.showMessage(MessageKind::Error, messageText("AutoFocusCameraLost"));
+    if (state_.ErrorArray[CameraErrorSlot] == 1) {
+        devices_.dialogs.showMessage(MessageKind::Error, messageText("AutoFocusNoCamera"));
         return;
     }
     if (!session.shown) {
@@ -141,7 +141,9 @@ void TMainform::AutoFocusButtonClick() {
     session.run_shown = true;
     session.progress->setValue(0);
     session.stop_button->setEnabled(true);
-    session.auto_focus.start(PlanAutoFocus(session.target_counts, state_.Meting.FocalLenght));
+    // From where the carriage is, as the controller last reported it.
+    session.auto_focus.start(
+        PlanAutoFocus(ActuatorCountsOfTarget(state_.PreviousLocation), state_.Meting.FocalLenght));
 }
 
 void TMainform::stopAutoFocus() {

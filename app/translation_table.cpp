@@ -65,6 +65,8 @@ constexpr TranslationRow messages[] = {
      "自动对焦已停止：驱动器已断开。", nullptr},
     {"AutoFocusCarriageStuck", "Auto focus stopped: the target does not move.",
      "自动对焦已停止：靶标不动。", nullptr},
+    {"AutoFocusNoCamera", "Auto focus needs the camera's pictures; there is no camera.",
+     "自动对焦需要相机图像；没有相机。", nullptr},
     {"AutoFocusCameraLost", "Auto focus stopped: the camera delivers no pictures.",
      "自动对焦已停止：相机没有图像。", nullptr},
 };

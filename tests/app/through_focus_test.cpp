@@ -188,3 +188,27 @@ TEST(ThroughFocusWindow, TheViewShowsTheRecordedCurvesUntilCleared) {
 
 } // namespace
 } // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(ThroughFocusWindow, AutoFocusWithoutACameraIsRefusedWithAMessage) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.camera.unplug();
+    ASSERT_EQ(bench.form.state().ErrorArray[CameraErrorSlot], 1);
+    const std::size_t moves = bench.controller.commandLog().size();
+    bench.child<QPushButton>("AutoFocusButton")->click();
+    EXPECT_FALSE(bench.form.autoFocusRunning());
+    ASSERT_EQ(bench.dialogs.shown.size(), 1U);
+    EXPECT_EQ(bench.dialogs.shown[0].text,
+              "Auto focus needs the camera's pictures; there is no camera.");
+    int later_moves = 0;
+    for (std::size_t i = moves; i < bench.controller.commandLog().size(); ++i) {
+        later_moves += bench.controller.commandLog()[i].front() == 'M' ? 1 : 0;
+    }
+    EXPECT_EQ(later_moves, 0);
+}
+
+} // namespace
+} // namespace korvane
