@@ -109,6 +109,12 @@ const char* PictureResourceOf(Picture picture) {
         return ":/pictures/media-skip-forward.svg";
     case Picture::Stop:
         return ":/pictures/process-stop.svg";
+    case Picture::ThroughFocus:
+        return ":/pictures/adjustcurves.svg";
+    case Picture::AutoFocus:
+        return ":/pictures/crosshairs.svg";
+    case Picture::ClearCurve:
+        return ":/pictures/edit-delete.svg";
     case Picture::None:
     case Picture::Macro:
     case Picture::Infinity:

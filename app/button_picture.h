@@ -46,6 +46,9 @@ enum class Picture {
     ToStart,
     ToEnd,
     Stop,
+    ThroughFocus,
+    AutoFocus,
+    ClearCurve,
 };
 
 // The picture at `size_px` square, transparent around it; a null pixmap for Picture::None.

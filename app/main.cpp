@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     if (!bench) {
         cameras.emplace();
     }
-    CaptureDevice& capture =
-        bench ? static_cast<CaptureDevice&>(bench->camera()) : cameras->all;
+    CaptureDevice& capture = bench ? static_cast<CaptureDevice&>(bench->camera()) : cameras->all;
     QtDialogs dialogs;
     QtShell shell;
 
@@ -87,6 +86,8 @@ int main(int argc, char** argv) {
                      serial.devicePath().value_or("").c_str());
     }
     if (bench) {
+        // The simulated lens's focus ring is engraved with the metric presets of the first bank.
+        bench->setFocusRingMarks(FocusRingMarksOf(Mainform.state().Afstandtabel, 0, 0));
         bench->showControlWindow();
     }
     return QApplication::exec();

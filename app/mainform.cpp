@@ -32,7 +32,11 @@ TMainform::TMainform(Devices devices, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), devices_(devices),
       actuator_(state_, devices_.serial,
                 ActuatorHooks{
-                    .draw_focus_axis = [this] { DrawFocusAxis(); },
+                    .draw_focus_axis =
+                        [this] {
+                            DrawFocusAxis();
+                            throughFocusReply();
+                        },
                     .enable_timer8 =
                         [this] {
                             if (!timers_[8]->isActive())

@@ -47,6 +47,7 @@ class TFocalInputForm;
 class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
+struct ThroughFocusSession;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
@@ -200,6 +201,14 @@ class TMainform : public QWidget {
     void SpeedButton47Click();
     void SpeedButton46Click();
     void SpeedButton40Click();
+    // The through-focus view and auto focus (mainform_through_focus.cpp).
+    void ThroughFocusButtonClick();
+    void AutoFocusButtonClick();
+    void ThroughFocusClearClick();
+    // Ends a running auto focus, as the stop button and Shift+F10 do.
+    void stopAutoFocus();
+    bool autoFocusRunning() const;
+    bool throughFocusShown() const;
 
     // Preset distances and banks.
     void FillPresetButtons();
@@ -445,6 +454,19 @@ class TMainform : public QWidget {
     // The de-squeeze last shown, shown again in the new words after a language switch.
     int shown_squeeze_ = 0;
     int shown_fit_ = 0;
+
+    // The through-focus record, its view and auto focus (mainform_through_focus.cpp).
+    void buildThroughFocusControls();
+    // A status reply and a measured picture, for the record and auto focus.
+    void throughFocusReply();
+    void throughFocusMeasured();
+    void throughFocusDeviceLost(bool actuator);
+    // Shows auto focus's progress and, once it has ended, its outcome.
+    void autoFocusStepped();
+    // Draws the through-focus view into the graph area when it is shown; false when not.
+    bool drawThroughFocusView();
+    std::unique_ptr<ThroughFocusSession, void (*)(ThroughFocusSession*)> through_focus_{nullptr,
+                                                                                        nullptr};
 };
 
 } // namespace korvane

@@ -55,6 +55,7 @@ void TMainform::buildFocusMenu() {
         {"SpeedButton11", &TMainform::SpeedButton11Click},
         {"BitBtn54", &TMainform::BitBtn54Click},
     });
+    buildThroughFocusControls();
     buildPresetScreen();
 }
 
@@ -288,10 +289,12 @@ void TMainform::BitBtn13Click() {
 }
 
 void TMainform::BitBtn3Click() {
+    stopAutoFocus();
     actuator_.ActuatorStop();
 }
 
 void TMainform::St1Click() {
+    stopAutoFocus();
     actuator_.ActuatorStop();
 }
 

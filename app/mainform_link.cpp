@@ -87,6 +87,7 @@ void TMainform::discoverAndOpenPort() {
 }
 
 void TMainform::linkLost() {
+    throughFocusDeviceLost(true);
     state_.IOWaarden.ActuatorPresent = false;
     state_.ErrorArray[ActuatorErrorSlot] = 1;
     actuator_.awaitReturn();
@@ -110,6 +111,7 @@ void TMainform::tryReconnect() {
 }
 
 void TMainform::controllerSilent() {
+    throughFocusDeviceLost(true);
     state_.IOWaarden.ActuatorPresent = false;
     state_.ErrorArray[ActuatorErrorSlot] = 1;
     timers_[8]->stop();

@@ -159,6 +159,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
+    throughFocusMeasured();
     const Setup& s = state_.SetupSettings;
     Memo1->setPlainText(
         QStringLiteral("%1---%2--X-%3--Y-%4")
@@ -219,6 +220,7 @@ void TMainform::cameraLost(const std::string& reason) {
                                    std::to_string(devices_.capture.droppedFrames()) +
                                    " frames dropped for newer ones so far)");
     state_.ErrorArray[CameraErrorSlot] = 1;
+    throughFocusDeviceLost(false);
     ShowError();
     if (devices_.capture.isWorking()) {
         devices_.capture.stop();
@@ -389,8 +391,10 @@ void TMainform::BarGraphDraw(bool TypeGraph) {
     Edit4->setText(QString::number(readouts.h));
     Edit5->setText(QString::number(readouts.v));
     Edit2->setText(QString::number(readouts.difference));
-    PaintBox1->setImage(
-        DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
+    if (!drawThroughFocusView()) {
+        PaintBox1->setImage(
+            DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
+    }
 }
 
 void TMainform::SpeedButton14Click() {

@@ -98,6 +98,8 @@ constexpr ControlDesign FocusMenu[] = {
     {"BitBtn53", K::Toggle, {379, 1, 45, 45}, "Macro", P::Macro, "Panel27", ToggleInset},
     {"SpeedButton11", K::Button, at(435), "Preset", P::LensMemory},
     {"BitBtn54", K::Toggle, {487, 1, 45, 45}, "Ref.", P::Reference, "Panel28", ToggleInset},
+    {"ThroughFocusButton", K::Button, at(539), "Curve", P::ThroughFocus},
+    {"AutoFocusButton", K::Button, at(591), "AF", P::AutoFocus},
 };
 
 constexpr int PresetRowTops[] = {4, 47, 92};

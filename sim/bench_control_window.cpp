@@ -3,10 +3,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "sim/simulated_focus_ring.h"
 
 namespace korvane {
 
@@ -60,6 +66,7 @@ BenchControlWindow::BenchControlWindow(ControllerEmulation& controller, BenchAct
 
     addPlugButtons(*layout);
     addFaultControls(*layout);
+    addLensControls(*layout);
 
     status_ = new QLabel(this);
     layout->addWidget(status_);
@@ -140,6 +147,86 @@ void BenchControlWindow::addFaultControls(QBoxLayout& layout) {
         group_layout->addWidget(box);
     }
     layout.addWidget(group);
+}
+
+void BenchControlWindow::addLensControls(QBoxLayout& layout) {
+    constexpr int max_backlash_counts = 5000;
+    constexpr int max_astigmatism_counts = 20000;
+    constexpr double max_noise_levels = 40.0;
+    auto* group = new QGroupBox(QStringLiteral("Lens and drive"), this);
+    auto* form = new QFormLayout(group);
+    form->setSpacing(spacing_px);
+
+    auto* backlash = new QSpinBox(group);
+    backlash->setObjectName(QStringLiteral("BacklashCounts"));
+    backlash->setRange(0, max_backlash_counts);
+    backlash->setValue(controller_.backlashCounts());
+    connect(backlash, &QSpinBox::valueChanged, this,
+            [this](int counts) { controller_.setBacklashCounts(counts); });
+    form->addRow(QStringLiteral("Backlash (counts)"), backlash);
+
+    auto* astigmatism = new QSpinBox(group);
+    astigmatism->setObjectName(QStringLiteral("AstigmatismCounts"));
+    astigmatism->setRange(-max_astigmatism_counts, max_astigmatism_counts);
+    connect(astigmatism, &QSpinBox::valueChanged, this, [this](int counts) {
+        if (actions_.set_astigmatism_counts) {
+            actions_.set_astigmatism_counts(counts);
+        }
+    });
+    form->addRow(QStringLiteral("Astigmatism H\u2013V (counts)"), astigmatism);
+
+    auto* noise = new QDoubleSpinBox(group);
+    noise->setObjectName(QStringLiteral("NoiseLevels"));
+    noise->setRange(0.0, max_noise_levels);
+    noise->setDecimals(1);
+    connect(noise, &QDoubleSpinBox::valueChanged, this, [this](double levels) {
+        if (actions_.set_noise_levels) {
+            actions_.set_noise_levels(levels);
+        }
+    });
+    form->addRow(QStringLiteral("Picture noise (grey levels)"), noise);
+
+    ring_ = new QComboBox(group);
+    ring_->setObjectName(QStringLiteral("FocusRingMark"));
+    connect(ring_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!actions_.turn_focus_ring || index < 0) {
+            return;
+        }
+        actions_.turn_focus_ring(index == 0 ? std::nullopt : std::optional<int>(index - 1));
+    });
+    form->addRow(QStringLiteral("Focus ring at"), ring_);
+
+    mark_errors_ = new QLineEdit(group);
+    mark_errors_->setObjectName(QStringLiteral("MarkErrors"));
+    mark_errors_->setPlaceholderText(QStringLiteral("0, 120, -80"));
+    connect(mark_errors_, &QLineEdit::editingFinished, this, [this] { applyMarkErrors(); });
+    form->addRow(QStringLiteral("Mark errors (counts)"), mark_errors_);
+    mark_errors_problem_ = new QLabel(group);
+    mark_errors_problem_->setObjectName(QStringLiteral("MarkErrorsProblem"));
+    form->addRow(mark_errors_problem_);
+    layout.addWidget(group);
+    setFocusRingMarks({});
+}
+
+void BenchControlWindow::setFocusRingMarks(const std::vector<std::string>& labels) {
+    const QSignalBlocker quiet(ring_);
+    ring_->clear();
+    ring_->addItem(QStringLiteral("\u221e"));
+    for (const std::string& label : labels) {
+        ring_->addItem(QString::fromStdString(label));
+    }
+    ring_->setCurrentIndex(0);
+}
+
+void BenchControlWindow::applyMarkErrors() {
+    const MarkErrorsText parsed = ParseMarkErrors(mark_errors_->text().toStdString());
+    std::string problem = parsed.error;
+    if (problem.empty() && actions_.set_mark_errors &&
+        !actions_.set_mark_errors(parsed.error_counts)) {
+        problem =
+            "more errors than the ring has marks (" + std::to_string(ring_->count() - 1) + ")";
+    }
+    mark_errors_problem_->setText(QString::fromStdString(problem));
 }
 
 void BenchControlWindow::changeFaults(const std::function<void(ControllerFaults&)>& change) {

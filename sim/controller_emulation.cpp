@@ -61,7 +61,8 @@ char withLowBitFlipped(char c) {
 } // namespace
 
 ControllerEmulation::ControllerEmulation(Options options)
-    : options_(options), position_(options.start_position), offset_(options.position_offset) {}
+    : options_(options), position_(options.start_position), motor_position_(options.start_position),
+      offset_(options.position_offset) {}
 
 void ControllerEmulation::receive(std::string_view bytes) {
     for (const char c : bytes) {
@@ -102,7 +103,7 @@ void ControllerEmulation::execute(const std::string& line) {
         motion_ = Motion::Idle;
         break;
     case 'Z':
-        offset_ = static_cast<int>(first() - std::lround(position_));
+        offset_ = static_cast<int>(first() - std::lround(motor_position_));
         break;
     default: // "k" and anything unknown: no reply, no motion
         break;
@@ -159,18 +160,29 @@ void ControllerEmulation::advance(double elapsed_ms) {
     case Motion::Idle:
         break;
     case Motion::MoveTo:
-        if (std::abs(target_position_ - position_) <= step) {
-            position_ = target_position_;
+        if (std::abs(target_position_ - motor_position_) <= step) {
+            moveMotor(target_position_);
             motion_ = Motion::Idle;
         } else {
-            position_ += target_position_ > position_ ? step : -step;
+            moveMotor(motor_position_ + (target_position_ > motor_position_ ? step : -step));
         }
         break;
     case Motion::Run:
         // A run keeps pushing against the end of travel until it is stopped.
-        position_ = std::clamp(position_ + step, 0.0, far_end);
+        moveMotor(std::clamp(motor_position_ + step, 0.0, far_end));
         break;
     }
+}
+
+// The carriage stays where it is while the motor turns within the play; beyond it, the motor
+// drags the carriage along, on the high side by the play, on the low side not at all.
+void ControllerEmulation::moveMotor(double position) {
+    motor_position_ = position;
+    position_ = std::clamp(position_, motor_position_ - options_.backlash_counts, motor_position_);
+}
+
+void ControllerEmulation::setBacklashCounts(int counts) {
+    options_.backlash_counts = std::max(counts, 0);
 }
 
 std::string ControllerEmulation::takeOutput() {
@@ -211,7 +223,7 @@ void ControllerEmulation::setMountPosition(MountPosition position) {
 }
 
 int ControllerEmulation::reportedPosition() const {
-    return static_cast<int>(std::lround(position_)) + offset_;
+    return static_cast<int>(std::lround(motor_position_)) + offset_;
 }
 
 int ControllerEmulation::inputValue() const {
@@ -236,7 +248,7 @@ double ControllerEmulation::velocityCountsPerSecond() const {
     case Motion::Idle:
         return 0.0;
     case Motion::MoveTo:
-        return target_position_ > position_ ? speed_counts_per_s_ : -speed_counts_per_s_;
+        return target_position_ > motor_position_ ? speed_counts_per_s_ : -speed_counts_per_s_;
     case Motion::Run:
         return speed_counts_per_s_;
     }

@@ -47,6 +47,10 @@ class ControllerEmulation {
         int position_offset =
             23456; // what the controller reports minus the true position, until "Z"
         int travel_counts = 540000; // the far end of travel, counts from the end stop
+        // Play between the motor and the carriage: after each reversal the motor turns this
+        // many counts before the carriage follows. The controller counts the motor's steps, so
+        // what it reports is the motor's position.
+        int backlash_counts = 0;
     };
 
     ControllerEmulation() : ControllerEmulation(Options{}) {}
@@ -76,10 +80,13 @@ class ControllerEmulation {
     void setMountPosition(MountPosition position);
     MountPosition mountPosition() const { return mount_; }
 
-    // Counts from the end stop.
+    // Where the carriage really stands, counts from the end stop.
     double physicalPosition() const { return position_; }
-    // The position as the controller reports it.
+    // The position as the controller reports it: the motor's, which differs from the
+    // carriage's by up to the backlash.
     int reportedPosition() const;
+    void setBacklashCounts(int counts);
+    int backlashCounts() const { return options_.backlash_counts; }
     // The input value: bit 0 end stop, 1 collimator lens, 2 mount long, 3 mount short;
     // an input is active when its bit is 0.
     int inputValue() const;
@@ -98,9 +105,11 @@ class ControllerEmulation {
     void reply();
     std::string statusText(long reply_number) const;
     void release(std::vector<std::string> pieces);
+    void moveMotor(double position);
 
     Options options_;
-    double position_;
+    double position_;       // the carriage
+    double motor_position_; // the motor; moving up the carriage trails it by the backlash
     int offset_;
     Motion motion_ = Motion::Idle;
     double target_position_ = 0.0;

@@ -13,6 +13,8 @@ SimulatedLens benchLens() {
     SimulatedLens lens;
     lens.best_focus_position = 237710;
     lens.max_blur_radius = 20;
+    // A real lens is never perfectly sharp: its contrast top is rounded, not a spike.
+    lens.best_focus_blur_px = 1.0;
     return lens;
 }
 
@@ -24,7 +26,24 @@ SimulatedBench::SimulatedBench()
                                   link_.catchUp();
                                   return static_cast<int>(controller_.physicalPosition());
                               },
-                              benchLens()) {}
+                              benchLens()),
+      focus_ring_(benchLens().best_focus_position) {}
+
+void SimulatedBench::setFocusRingMarks(const std::vector<FocusRingMark>& marks) {
+    focus_ring_.setMarks(marks);
+    focusRingTurned();
+    if (control_window_) {
+        std::vector<std::string> labels;
+        for (const FocusRingMark& mark : marks) {
+            labels.push_back(mark.label);
+        }
+        control_window_->setFocusRingMarks(labels);
+    }
+}
+
+void SimulatedBench::focusRingTurned() {
+    camera_.setBestFocusPosition(focus_ring_.sharpPositionCounts());
+}
 
 void SimulatedBench::showControlWindow() {
     if (!control_window_) {
@@ -43,7 +62,26 @@ void SimulatedBench::showControlWindow() {
                 camera_.plugIn();
             }
         };
+        actions.set_astigmatism_counts = [this](int counts) {
+            camera_.setAstigmatismCounts(counts);
+        };
+        actions.set_noise_levels = [this](double levels) { camera_.setNoiseLevels(levels); };
+        actions.turn_focus_ring = [this](std::optional<int> mark) {
+            const bool turned = focus_ring_.turnTo(mark);
+            focusRingTurned();
+            return turned;
+        };
+        actions.set_mark_errors = [this](const std::vector<int>& error_counts) {
+            const bool taken = focus_ring_.setMarkErrors(error_counts);
+            focusRingTurned();
+            return taken;
+        };
         control_window_ = std::make_unique<BenchControlWindow>(controller_, std::move(actions));
+        std::vector<std::string> labels;
+        for (const FocusRingMark& mark : focus_ring_.marks()) {
+            labels.push_back(mark.label);
+        }
+        control_window_->setFocusRingMarks(labels);
     }
     // Shown first: only a shown window knows the size of its frame.
     control_window_->show();

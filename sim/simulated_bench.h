@@ -4,6 +4,7 @@
 #include "sim/controller_emulation.h"
 #include "sim/pty_link.h"
 #include "sim/simulated_camera.h"
+#include "sim/simulated_focus_ring.h"
 
 #include <memory>
 #include <string>
@@ -20,12 +21,18 @@ class SimulatedBench {
     const std::string& devicePath() const { return link_.devicePath(); }
     SimulatedCamera& camera() { return camera_; }
     ControllerEmulation& controller() { return controller_; }
+    SimulatedFocusRing& focusRing() { return focus_ring_; }
     void showControlWindow();
+    // The focus ring's marks: the distances of the table's presets and where each is sharp.
+    void setFocusRingMarks(const std::vector<FocusRingMark>& marks);
 
   private:
+    void focusRingTurned();
+
     ControllerEmulation controller_;
     PtyLink link_;
     SimulatedCamera camera_;
+    SimulatedFocusRing focus_ring_;
     std::unique_ptr<BenchControlWindow> control_window_;
 };
 

@@ -17,6 +17,7 @@ SimulatedCamera::SimulatedCamera(std::function<int()> actuator_position, Simulat
     : actuator_position_(std::move(actuator_position)), lens_(lens),
       target_(frame_width_px, frame_height_px),
       frame_(static_cast<std::size_t>(frame_width_px) * frame_height_px * bytes_per_pixel) {
+    setNoiseLevels(lens_.noise_levels);
     connect(&frame_timer_, &QTimer::timeout, this, [this] { deliverFrame(); });
 }
 
@@ -92,7 +93,11 @@ void SimulatedCamera::plugIn() {
 }
 
 void SimulatedCamera::deliverFrame() {
-    target_.render(blurRadiusAt(actuator_position_()), frame_.data());
+    const int position = actuator_position_();
+    target_.render(horizontalBlurRadiusAt(position), verticalBlurRadiusAt(position), frame_.data());
+    if (!noise_by_sum_.empty()) {
+        addNoise();
+    }
     if (!contrast_.isNeutral()) {
         contrast_.apply(frame_.data(), static_cast<long>(frame_.size()));
     }
@@ -103,9 +108,59 @@ void SimulatedCamera::deliverFrame() {
 }
 
 int SimulatedCamera::blurRadiusAt(int actuator_position) const {
-    const double distance =
-        std::abs(static_cast<double>(actuator_position) - lens_.best_focus_position);
-    const long radius = std::lround(distance / lens_.counts_per_blur_pixel);
+    return blurRadiusAround(actuator_position, lens_.best_focus_position);
+}
+
+int SimulatedCamera::horizontalBlurRadiusAt(int actuator_position) const {
+    return blurRadiusAround(actuator_position,
+                            lens_.best_focus_position - lens_.astigmatism_counts / 2);
+}
+
+int SimulatedCamera::verticalBlurRadiusAt(int actuator_position) const {
+    return blurRadiusAround(actuator_position,
+                            lens_.best_focus_position + lens_.astigmatism_counts / 2);
+}
+
+void SimulatedCamera::setNoiseLevels(double levels) {
+    lens_.noise_levels = std::max(levels, 0.0);
+    noise_by_sum_.clear();
+    if (lens_.noise_levels <= 0.0) {
+        return;
+    }
+    // Four bytes sum to 0..1020 around 510 with a standard deviation of 147.8.
+    constexpr int sums = 4 * 255 + 1;
+    constexpr double sum_sigma = 147.8;
+    noise_by_sum_.resize(sums);
+    for (int sum = 0; sum < sums; ++sum) {
+        noise_by_sum_[static_cast<std::size_t>(sum)] =
+            static_cast<std::int16_t>(std::lround((sum - 510) * lens_.noise_levels / sum_sigma));
+    }
+}
+
+// The same grey noise on all three channels of a pixel, as the test target is grey.
+void SimulatedCamera::addNoise() {
+    const std::size_t pixels = frame_.size() / bytes_per_pixel;
+    std::uint8_t* p = frame_.data();
+    for (std::size_t i = 0; i < pixels; ++i, p += bytes_per_pixel) {
+        // xorshift32: cheap, and every frame differs.
+        noise_state_ ^= noise_state_ << 13;
+        noise_state_ ^= noise_state_ >> 17;
+        noise_state_ ^= noise_state_ << 5;
+        const std::uint32_t r = noise_state_;
+        const int sum =
+            static_cast<int>((r & 0xFF) + ((r >> 8) & 0xFF) + ((r >> 16) & 0xFF) + (r >> 24));
+        const int level = std::clamp(p[0] + noise_by_sum_[static_cast<std::size_t>(sum)], 0, 255);
+        p[0] = p[1] = p[2] = static_cast<std::uint8_t>(level);
+    }
+}
+
+int SimulatedCamera::blurRadiusAround(int actuator_position, int best_focus_position) const {
+    const double defocus_px =
+        std::abs(static_cast<double>(actuator_position) - best_focus_position) /
+        lens_.counts_per_blur_pixel;
+    // Whole pixels only: a box blur between whole radii would lose and regain the chart's
+    // finest bars as the box's width passes their period.
+    const long radius = std::lround(std::hypot(lens_.best_focus_blur_px, defocus_px));
     return static_cast<int>(std::min<long>(radius, lens_.max_blur_radius));
 }
 

@@ -19,6 +19,16 @@ struct SimulatedLens {
     int best_focus_position = 237710;   // physical actuator counts from the end stop
     double counts_per_blur_pixel = 150; // one pixel more blur radius per this many counts
     int max_blur_radius = 40;           // pixels
+    // Astigmatism: lines along the rows (the horizontal contrast) are sharpest this many counts
+    // below the best focus position, lines down the columns as far above it. 0: none.
+    int astigmatism_counts = 0;
+    // Sensor noise, the standard deviation in grey levels added to every pixel. 0: none.
+    double noise_levels = 0.0;
+    // The blur a real lens keeps at its best focus (aberrations, diffraction), pixels. With it
+    // the radius is sqrt(b^2 + (distance / counts_per_blur_pixel)^2) rounded, so the contrast
+    // has a flat top some hundreds of counts wide, as a real lens's is rounded, rather than a
+    // spike one blur step wide; 0: none, perfectly sharp at focus.
+    double best_focus_blur_px = 0.0;
 };
 
 // A capture device with one camera, "UI-1640SE-C (simulated)", that looks through the
@@ -52,12 +62,24 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     // until it is plugged in again.
     void unplug();
     void plugIn();
-    // The blur radius in pixels at an actuator position.
+    // The blur radius in pixels at an actuator position (without astigmatism), and along the
+    // rows and down the columns.
     int blurRadiusAt(int actuator_position) const;
+    int horizontalBlurRadiusAt(int actuator_position) const;
+    int verticalBlurRadiusAt(int actuator_position) const;
     const SimulatedLens& lens() const { return lens_; }
+    // The lens's focus ring turned: it is sharp at another position.
+    void setBestFocusPosition(int actuator_position) {
+        lens_.best_focus_position = actuator_position;
+    }
+    void setAstigmatismCounts(int counts) { lens_.astigmatism_counts = counts; }
+    void setNoiseLevels(double levels);
     const std::string& formatName() const { return format_name_; }
 
   private:
+    int blurRadiusAround(int actuator_position, int best_focus_position) const;
+    void addNoise();
+
     std::function<int()> actuator_position_;
     SimulatedLens lens_;
     TestTarget target_;
@@ -68,6 +90,9 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     bool selected_ = false;
     bool plugged_in_ = true;
     std::vector<std::uint8_t> frame_; // reused for every frame
+    // Noise offsets indexed by the sum of four random bytes, which is nearly normal.
+    std::vector<std::int16_t> noise_by_sum_;
+    std::uint32_t noise_state_ = 2463534242U;
     std::function<void(const FrameView&)> frame_handler_;
     std::function<void()> stop_handler_;
     std::function<void(const std::string&)> error_handler_;

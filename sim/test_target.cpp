@@ -92,9 +92,9 @@ TestTarget::TestTarget(int width, int height)
     }
 }
 
-void TestTarget::render(int blur_radius, std::uint8_t* bgr) {
+void TestTarget::render(int horizontal_radius, int vertical_radius, std::uint8_t* bgr) {
     const long pixels = static_cast<long>(width_) * height_;
-    if (blur_radius <= 0) {
+    if (horizontal_radius <= 0 && vertical_radius <= 0) {
         for (long i = 0; i < pixels; ++i) {
             bgr[3 * i] = bgr[3 * i + 1] = bgr[3 * i + 2] = sharp_[static_cast<std::size_t>(i)];
         }
@@ -105,12 +105,12 @@ void TestTarget::render(int blur_radius, std::uint8_t* bgr) {
     // depend on the radius. The picture's border pixels repeat outward.
     blurred_.resize(static_cast<std::size_t>(pixels));
     row_sums_.resize(static_cast<std::size_t>(width_));
-    const int r = blur_radius;
-    const auto box = static_cast<std::uint32_t>(2 * r + 1);
-    const std::uint32_t half_box = box / 2;
     const int last_x = width_ - 1;
     const int last_y = height_ - 1;
 
+    int r = std::max(horizontal_radius, 0);
+    auto box = static_cast<std::uint32_t>(2 * r + 1);
+    std::uint32_t half_box = box / 2;
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* src = sharp_.data() + static_cast<long>(y) * width_;
         std::uint8_t* dst = blurred_.data() + static_cast<long>(y) * width_;
@@ -126,6 +126,9 @@ void TestTarget::render(int blur_radius, std::uint8_t* bgr) {
     }
 
     // row_sums_ holds, per column, the sum over the window of rows around the current one.
+    r = std::max(vertical_radius, 0);
+    box = static_cast<std::uint32_t>(2 * r + 1);
+    half_box = box / 2;
     std::uint32_t* sums = row_sums_.data();
     std::fill(row_sums_.begin(), row_sums_.end(), 0U);
     for (int i = -r; i <= r; ++i) {

@@ -17,7 +17,10 @@ class TestTarget {
     // Writes the picture blurred by `blur_radius` pixels (0 is sharp) as blue-green-red
     // rows of `width * 3` bytes into `bgr`, which must hold width * height * 3 bytes.
     // Allocates nothing after the first call.
-    void render(int blur_radius, std::uint8_t* bgr);
+    void render(int blur_radius, std::uint8_t* bgr) { render(blur_radius, blur_radius, bgr); }
+    // Blurred by different radii along the rows and down the columns, as an astigmatic lens
+    // blurs lines of one direction more than the other.
+    void render(int horizontal_radius, int vertical_radius, std::uint8_t* bgr);
 
     const std::vector<std::uint8_t>& sharp() const { return sharp_; }
 

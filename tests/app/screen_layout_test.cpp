@@ -92,7 +92,8 @@ TEST(ScreenLayouts, NoControlNameIsUsedTwice) {
 }
 
 TEST(ButtonPictures, EveryPictureIsDrawn) {
-    for (int n = static_cast<int>(Picture::None) + 1; n <= static_cast<int>(Picture::Stop); ++n) {
+    for (int n = static_cast<int>(Picture::None) + 1; n <= static_cast<int>(Picture::ClearCurve);
+         ++n) {
         const auto picture = static_cast<Picture>(n);
         const QImage image = RenderPicture(picture, 24).toImage();
         int opaque = 0;

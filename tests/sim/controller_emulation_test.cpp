@@ -131,5 +131,34 @@ TEST(ControllerEmulation, MovesBeyondTheTravelStopAtItsEnds) {
     EXPECT_DOUBLE_EQ(controller.physicalPosition(), 5000);
 }
 
+
+// The carriage trails the motor by the play after each reversal; the controller reports the
+// motor. Steps run one after another on one controller with 300 counts of play.
+TEST(ControllerEmulation, BacklashLosesThePlayOnEachReversal) {
+    ControllerEmulation::Options options = at(10000, 0);
+    options.backlash_counts = 300;
+    ControllerEmulation controller(options);
+    const struct {
+        int move_to;
+        double carriage;
+    } steps[] = {
+        {20000, 19700}, // up: the play opens on the low side
+        {15000, 15000}, // reversed: 300 counts lost, then the carriage follows exactly
+        {15200, 15000}, // reversed by less than the play: the carriage does not move
+        {16000, 15700}, // on up: it follows 300 behind
+        {16000, 15700}, // standing still changes nothing
+    };
+    for (const auto& step : steps) {
+        controller.receive("M" + std::to_string(step.move_to) + ",6400\r");
+        controller.advance(10000);
+        EXPECT_EQ(controller.reportedPosition(), step.move_to);
+        EXPECT_DOUBLE_EQ(controller.physicalPosition(), step.carriage) << "to " << step.move_to;
+    }
+    controller.setBacklashCounts(0);
+    controller.receive("M17000,6400\r");
+    controller.advance(10000);
+    EXPECT_DOUBLE_EQ(controller.physicalPosition(), 17000) << "without play they move as one";
+}
+
 } // namespace
 } // namespace korvane

@@ -5,8 +5,13 @@
 #include "tests/wait_for.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +78,54 @@ TEST(SimulatedBench, TheWindowUnplugsPlugsInAndPowerCyclesTheControllerOnTheLine
     ASSERT_TRUE(waitFor([&] { return received.size() >= after_power_up.size(); }));
     EXPECT_EQ(received, after_power_up) << "the zero set by Z0 is lost";
     EXPECT_EQ(losses, 1);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The lens and drive controls act on the bench's controller, camera and focus ring.
+TEST(SimulatedBench, TheWindowSetsBacklashAstigmatismNoiseAndTheFocusRing) {
+    SimulatedBench bench;
+    bench.setFocusRingMarks({{"10 m", 230000, 0}, {"3 m", 210000, 0}});
+    bench.showControlWindow();
+    QWidget* window = shownControlWindow();
+    ASSERT_NE(window, nullptr);
+    auto* backlash = window->findChild<QSpinBox*>(QStringLiteral("BacklashCounts"));
+    auto* astigmatism = window->findChild<QSpinBox*>(QStringLiteral("AstigmatismCounts"));
+    auto* noise = window->findChild<QDoubleSpinBox*>(QStringLiteral("NoiseLevels"));
+    auto* ring = window->findChild<QComboBox*>(QStringLiteral("FocusRingMark"));
+    auto* errors = window->findChild<QLineEdit*>(QStringLiteral("MarkErrors"));
+    auto* problem = window->findChild<QLabel*>(QStringLiteral("MarkErrorsProblem"));
+    ASSERT_TRUE(backlash && astigmatism && noise && ring && errors && problem);
+
+    backlash->setValue(250);
+    EXPECT_EQ(bench.controller().backlashCounts(), 250);
+    astigmatism->setValue(800);
+    EXPECT_EQ(bench.camera().lens().astigmatism_counts, 800);
+    noise->setValue(3.5);
+    EXPECT_DOUBLE_EQ(bench.camera().lens().noise_levels, 3.5);
+
+    ASSERT_EQ(ring->count(), 3) << "infinity and the two marks";
+    ring->setCurrentIndex(2);
+    EXPECT_EQ(bench.camera().lens().best_focus_position, 210000);
+    errors->setText(QStringLiteral("0, 300"));
+    emit errors->editingFinished();
+    EXPECT_EQ(bench.camera().lens().best_focus_position, 210300);
+    EXPECT_TRUE(problem->text().isEmpty());
+
+    errors->setText(QStringLiteral("0, 3oo"));
+    emit errors->editingFinished();
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("3oo"))) << problem->text().toStdString();
+    errors->setText(QStringLiteral("1 2 3"));
+    emit errors->editingFinished();
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("more errors")));
+    EXPECT_EQ(bench.camera().lens().best_focus_position, 210300) << "refusals change nothing";
+
+    ring->setCurrentIndex(0);
+    EXPECT_EQ(bench.camera().lens().best_focus_position, 237710);
 }
 
 } // namespace

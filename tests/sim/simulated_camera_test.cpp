@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -316,6 +317,101 @@ TEST(ContrastLutSettingTest, ClampsContrastAndIsNeutralOnlyAtZero) {
     lut.setContrast(0);
     EXPECT_TRUE(lut.isNeutral());
     EXPECT_EQ(lut(37), 37);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Astigmatism parts the two directions' best focus: the steps across columns (what the
+// horizontal contrast measures) peak below the best focus position, those across rows above.
+TEST_F(SimulatedCameraTest, AstigmatismPartsTheSharpestPositionsOfTheTwoDirections) {
+    const int best = camera_.lens().best_focus_position;
+    camera_.setAstigmatismCounts(1200);
+    const auto strengthAt = [this](int position) {
+        EdgeStrength strength;
+        frameAt(position,
+                [&strength](const FrameView& frame) { strength = centralEdgeStrength(frame); });
+        return strength;
+    };
+    const EdgeStrength low = strengthAt(best - 600);
+    const EdgeStrength high = strengthAt(best + 600);
+    // Blur down the columns softens the checks too, so the other direction loses a little.
+    EXPECT_GT(low.across_columns, 1.3 * high.across_columns);
+    EXPECT_GT(high.across_rows, 1.3 * low.across_rows);
+    EXPECT_EQ(camera_.horizontalBlurRadiusAt(best - 600), 0);
+    EXPECT_EQ(camera_.verticalBlurRadiusAt(best + 600), 0);
+}
+
+// Noise changes every frame around the same picture and is off until it is set.
+TEST_F(SimulatedCameraTest, NoiseVariesFromFrameToFrameAroundThePicture) {
+    const int best = camera_.lens().best_focus_position;
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> second;
+    const auto keep = [](std::vector<std::uint8_t>& into) {
+        return [&into](const FrameView& frame) {
+            into.assign(frame.row(0), frame.row(0) + frame.stride_bytes * frame.height);
+        };
+    };
+    frameAt(best + 3000, keep(first));
+    frameAt(best + 3000, keep(second));
+    EXPECT_EQ(first, second) << "no noise by default";
+
+    const std::vector<std::uint8_t> clean = first;
+    camera_.setNoiseLevels(4.0);
+    frameAt(best + 3000, keep(first));
+    frameAt(best + 3000, keep(second));
+    EXPECT_NE(first, second);
+    double sum = 0;
+    double squares = 0;
+    for (std::size_t i = 0; i < clean.size(); i += 3) {
+        const double d = static_cast<double>(first[i]) - clean[i];
+        sum += d;
+        squares += d * d;
+    }
+    const double n = static_cast<double>(clean.size() / 3);
+    EXPECT_NEAR(sum / n, 0.0, 0.2);
+    EXPECT_NEAR(std::sqrt(squares / n), 4.0, 0.5);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A lens with blur left at its best focus is sharpest over a flat top rather than at one
+// position: the radius is the rounded hypotenuse of that blur and the defocus.
+TEST(SimulatedCameraBestFocusBlur, GivesAFlatTopOfTheLeastBlur) {
+    SimulatedLens lens;
+    lens.best_focus_blur_px = 1.0;
+    int position = lens.best_focus_position;
+    SimulatedCamera camera([&position] { return position; }, lens);
+    const SimulatedCamera perfect([] { return 0; });
+    const struct {
+        int offset;
+        int radius;
+        int perfect_radius;
+    } cases[] = {{0, 1, 0}, {150, 1, 1}, {-150, 1, 1}, {300, 2, 2}, {450, 3, 3}};
+    for (const auto& c : cases) {
+        const int at = lens.best_focus_position + c.offset;
+        EXPECT_EQ(camera.blurRadiusAt(at), c.radius) << c.offset;
+        EXPECT_EQ(camera.horizontalBlurRadiusAt(at), c.radius) << c.offset;
+        EXPECT_EQ(perfect.blurRadiusAt(at), c.perfect_radius) << c.offset;
+    }
+    const auto pictureAt = [&](int offset) {
+        position = lens.best_focus_position + offset;
+        std::vector<std::uint8_t> bytes;
+        camera.setFrameHandler([&bytes](const FrameView& frame) {
+            bytes.assign(frame.row(0), frame.row(0) + frame.stride_bytes * frame.height);
+        });
+        camera.deliverFrame();
+        return bytes;
+    };
+    EXPECT_EQ(pictureAt(150), pictureAt(0));
+    EXPECT_NE(pictureAt(300), pictureAt(0));
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "focus/best_focus_fit.h"
+#include "focus/through_focus_record.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace korvane {
+
+// Operator texts of the through-focus view, in the active language.
+struct ThroughFocusWords {
+    QString title;       // "Through focus"
+    QString h_peak;      // "H peak"
+    QString v_peak;      // "V peak"
+    QString no_peak;     // "no peak"
+    QString fit;         // "fit"
+    QString astigmatism; // "H-V"
+    QString empty;       // shown with no points: "Move the target"
+};
+
+// The fits the view shows beside the curves.
+struct ThroughFocusFits {
+    FocusFit h;
+    FocusFit v;
+};
+ThroughFocusFits FitThroughFocus(const ThroughFocusRecord& record);
+
+// Target travel in mm of a target location, and the H-V peak distance in mm (H less V).
+double TargetTravelMm(double target_counts);
+std::optional<double> AstigmatismMm(const ThroughFocusFits& fits);
+
+// Plot margins: the curves fill the area between them, the texts go below.
+inline constexpr int ThroughFocusPlotLeftPx = 30;
+inline constexpr int ThroughFocusPlotRightMarginPx = 8;
+inline constexpr int ThroughFocusPlotTopPx = 24;
+inline constexpr int ThroughFocusPlotHeightPx = 330;
+
+// The two curves against target travel in mm (H red, V yellow, as on the contrast graph), a
+// vertical line at each fitted peak, the peaks with their uncertainty and fit quality, and
+// the H-V distance.
+QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocusFits& fits,
+                            const ThroughFocusWords& words, QSize size);
+
+} // namespace korvane

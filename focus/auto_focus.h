@@ -1,0 +1,125 @@
+#pragma once
+
+#include "focus/auto_focus_plan.h"
+#include "focus/best_focus_fit.h"
+#include "focus/through_focus_record.h"
+
+#include <functional>
+#include <vector>
+
+namespace korvane {
+
+// How an auto-focus run ended.
+enum class AutoFocusEnd {
+    Running,
+    Focused,       // the target stands at the fitted best focus
+    Stopped,       // the operator stopped it; the carriage stops where it is
+    NoClearPeak,   // the curve shows no peak to fit; the target went back to the start
+    ActuatorLost,  // the controller's line is gone or it stopped answering
+    CarriageStuck, // the carriage does not reach its position
+    CameraLost,    // no pictures arrive
+};
+
+// What the sequence needs from around it.
+struct AutoFocusHooks {
+    std::function<void(int target_counts)> move_to; // command a move of the target
+    std::function<void()> stop_motion;              // stop the carriage at once
+};
+
+// Auto focus as a sequence driven by the controller's position replies and the picture's
+// measurements, with no clock and no widgets of its own:
+//  1. a coarse sweep around the start, measured point by point;
+//  2. a fit of the summed H + V contrast, then a fine sweep around its peak (around the
+//     highest point when the peak is too narrow for the coarse points);
+//  3. the fits of the fine sweep, and the target to the fitted best focus.
+// Every measured point and the final position are approached moving the target toward the
+// infinity end (target counts falling, the actuator's counts rising), overshooting by the plan's
+// overshoot when coming from the other side. That is the direction in which homing backs away
+// from the end stop, so the spindle's play is taken up the same way at every point of the curve,
+// at the final position and after homing: the position the fit names is the one the carriage
+// reaches. A curve without a clear peak sends the target back to the start, by the same rule.
+class AutoFocus {
+  public:
+    // A reply within this many counts of the commanded position counts as arrived.
+    static constexpr int arrival_tolerance_counts = 2;
+    // Replies without movement before a commanded move counts as stuck: 2 s at the 50 ms poll.
+    static constexpr int stuck_replies = 40;
+    // Replies while waiting for a picture before the camera counts as lost: 3 s.
+    static constexpr int pictureless_replies = 60;
+    // Measurements after arriving at a point: the first may have been exposed on the way.
+    static constexpr int settle_measurements = 1;
+    static constexpr int measurements_per_point = 2;
+
+    explicit AutoFocus(AutoFocusHooks hooks);
+
+    // Starts a run; the first move is commanded at once. Ignored while running.
+    void start(const AutoFocusPlan& plan);
+    // A status reply: where the target really is, target location counts.
+    void onPosition(int target_counts);
+    // A measured picture's contrasts.
+    void onMeasurement(double contrast_h, double contrast_v);
+    // The operator's stop: the run ends at once and the carriage stops.
+    void stop();
+    void actuatorLost();
+    void cameraLost();
+
+    bool running() const { return end_ == AutoFocusEnd::Running && started_; }
+    AutoFocusEnd end() const { return end_; }
+    // Share of the run's points done, 0..1.
+    double progress() const;
+    // The points measured in this run, coarse and fine.
+    const ThroughFocusRecord& measured() const { return measured_; }
+    // The fits of the fine sweep: H + V (the best focus), H and V alone.
+    const FocusFit& bestFit() const { return fit_both_; }
+    const FocusFit& horizontalFit() const { return fit_h_; }
+    const FocusFit& verticalFit() const { return fit_v_; }
+    // Where the target was sent at the end: the best focus, or the start after a failure.
+    int finalTargetCounts() const { return final_target_; }
+
+  private:
+    struct Waypoint {
+        int target_counts;
+        bool measured;
+    };
+    enum class Leg { Coarse, Fine, Finish };
+
+    void beginLeg(Leg leg, int high_counts, int low_counts, int step_counts);
+    void goTo(int final_target, AutoFocusEnd end_after);
+    void commandCurrent();
+    void advance();
+    void finishCoarse();
+    void finishFine();
+    void fail(AutoFocusEnd end);
+    void abort(AutoFocusEnd end);
+    void addApproach(int target_counts);
+    void addSweep(int high_counts, int low_counts, int step_counts);
+
+    AutoFocusHooks hooks_;
+    AutoFocusPlan plan_;
+    bool started_ = false;
+    AutoFocusEnd end_ = AutoFocusEnd::Running;
+    AutoFocusEnd end_after_finish_ = AutoFocusEnd::Focused;
+    Leg leg_ = Leg::Coarse;
+    std::vector<Waypoint> waypoints_;
+    std::size_t next_ = 0;
+    bool arrived_ = false;
+    int last_position_ = 0;
+    bool have_position_ = false;
+    int replies_without_motion_ = 0;
+    int replies_without_picture_ = 0;
+    int measurements_at_point_ = 0;
+    double sum_h_ = 0.0;
+    double sum_v_ = 0.0;
+    int points_done_ = 0;
+    int points_planned_ = 0;
+    ThroughFocusRecord measured_;
+    ThroughFocusRecord leg_points_;
+    FocusFit fit_both_;
+    FocusFit fit_h_;
+    FocusFit fit_v_;
+    int final_target_ = 0;
+};
+
+const char* AutoFocusEndText(AutoFocusEnd end);
+
+} // namespace korvane

@@ -1,0 +1,214 @@
+#include "actuator/position_math.h"
+#include "app/mainform.h"
+#include "app/paint_box.h"
+#include "common/focus_scale_geometry.h"
+#include "platform/doubles/fake_shell.h"
+#include "platform/doubles/scripted_dialogs.h"
+#include "sim/controller_emulation.h"
+#include "sim/emulated_serial_port.h"
+#include "sim/simulated_camera.h"
+#include "tests/app/test_station.h"
+#include "tests/wait_for.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+constexpr int best_focus_target = 300000;
+constexpr int start_target = 297500;
+constexpr int backlash_counts = 300;
+// Generous: a whole run is about 200 pictures, each rendered and measured.
+constexpr int run_limit_ms = 120000;
+
+SimulatedLens benchLens() {
+    SimulatedLens lens;
+    lens.best_focus_position = ActuatorCountsOfTarget(best_focus_target);
+    lens.max_blur_radius = 20;
+    lens.best_focus_blur_px = 1.0;
+    lens.noise_levels = 2.0;
+    return lens;
+}
+
+int movesIn(const ControllerEmulation& controller) {
+    int moves = 0;
+    for (const std::string& line : controller.commandLog()) {
+        moves += !line.empty() && line.front() == 'M' ? 1 : 0;
+    }
+    return moves;
+}
+
+// The window on the controller emulation in memory, with play in the drive, and the simulated
+// camera. Simulated time and pictures advance with the event loop.
+struct FocusWindow {
+    FocusWindow() {
+        controller.setBacklashCounts(backlash_counts);
+        form.FormCreate();
+        form.Timer1Timer();
+    }
+
+    template <typename Condition> bool runUntil(Condition done, int limit_ms = run_limit_ms) {
+        return waitFor(
+            [&] {
+                controller.advance(20);
+                camera.deliverFrame();
+                return done();
+            },
+            limit_ms);
+    }
+
+    // Homed, then the target near the lens's focus.
+    void homeAndGoNearFocus() {
+        ASSERT_TRUE(runUntil([&] { return form.state().fase == HomingPhase::Homed && !controller.isMoving(); }));
+        form.state().TargetLocation = start_target;
+        form.actuator().ActuatorGoto(9);
+        ASSERT_TRUE(runUntil(
+            [&] { return form.state().PreviousLocation == ActuatorCountsOfTarget(start_target); }));
+    }
+
+    template <typename Widget> Widget* child(const char* name) {
+        auto* widget = form.findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    int progress() { return child<QProgressBar>("AutoFocusProgress")->value(); }
+
+    TestStation station;
+    ControllerEmulation controller;
+    EmulatedSerialPort serial{controller};
+    SimulatedCamera camera{
+        [this] { return static_cast<int>(std::lround(controller.physicalPosition())); },
+        benchLens()};
+    ScriptedDialogs dialogs;
+    FakeShell shell;
+    TMainform form{Devices{serial, camera, dialogs, shell}};
+};
+
+TEST(ThroughFocusWindow, AutoFocusEndsAtBestFocusWithTheOffsetShown) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("AutoFocusButton")->click();
+    ASSERT_TRUE(bench.form.autoFocusRunning());
+    EXPECT_TRUE(bench.form.throughFocusShown()) << "the sweep is drawn live";
+    ASSERT_TRUE(bench.runUntil([&] { return !bench.form.autoFocusRunning(); }));
+
+    KorvaneState& state = bench.form.state();
+    EXPECT_NEAR(StrokeCounts - bench.controller.physicalPosition(), best_focus_target, 20);
+    EXPECT_EQ(state.PreviousLocation, ActuatorCountsOfTarget(state.TargetLocation));
+    EXPECT_EQ(bench.progress(), 100);
+    KorvaneState expected = state;
+    CalcOffsetValue(expected);
+    EXPECT_EQ(state.Meting.BFOffset, expected.Meting.BFOffset);
+    EXPECT_EQ(bench.child<QCheckBox>("CheckBox2")->text().toStdString(),
+              std::to_string(state.Meting.BFOffset));
+    EXPECT_TRUE(bench.dialogs.shown.empty());
+}
+
+// The stop button under the view and Shift+F10 end a run at once: the carriage is stopped and
+// nothing moves it again.
+struct StopCase {
+    std::string name;
+    bool shortcut;
+};
+
+class AutoFocusStop : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(AutoFocusStop, EndsTheRunAtOnce) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("AutoFocusButton")->click();
+    ASSERT_TRUE(bench.runUntil([&] { return bench.progress() >= 10; }));
+    if (GetParam().shortcut) {
+        bench.child<QAction>("St1")->trigger();
+    } else {
+        bench.child<QPushButton>("AutoFocusStop")->click();
+    }
+    EXPECT_FALSE(bench.form.autoFocusRunning());
+    ASSERT_FALSE(bench.controller.commandLog().empty());
+    EXPECT_EQ(bench.controller.commandLog().back().front(), 'E');
+    const int moves = movesIn(bench.controller);
+    bench.runUntil([] { return false; }, 500);
+    EXPECT_EQ(movesIn(bench.controller), moves);
+    EXPECT_TRUE(bench.dialogs.shown.empty()) << "a stop asked for needs no message";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AutoFocusStop,
+                         ::testing::Values(StopCase{"StopButton", false},
+                                           StopCase{"ShiftF10", true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ThroughFocusWindow, APulledPlugEndsAutoFocusWithAMessage) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("AutoFocusButton")->click();
+    ASSERT_TRUE(bench.runUntil([&] { return bench.progress() >= 10; }));
+    bench.serial.pullPlug();
+    EXPECT_FALSE(bench.form.autoFocusRunning());
+    ASSERT_TRUE(bench.runUntil([&] { return !bench.dialogs.shown.empty(); }, 5000));
+    EXPECT_EQ(bench.dialogs.shown.front().text, "Auto focus stopped: the actuator is gone.");
+}
+
+// The view plots what the moves recorded and is emptied by Clear.
+TEST(ThroughFocusWindow, TheViewShowsTheRecordedCurvesUntilCleared) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("ThroughFocusButton")->click();
+    ASSERT_TRUE(bench.form.throughFocusShown());
+    // Through the focus by hand, slowly enough for pictures on the way.
+    bench.form.state().TargetLocation = best_focus_target + 2500;
+    bench.form.actuator().ActuatorGoto(2);
+    ASSERT_TRUE(bench.runUntil([&] {
+        return bench.form.state().PreviousLocation ==
+               ActuatorCountsOfTarget(best_focus_target + 2500);
+    }));
+    // The display tick redraws the graph area; Clear redraws it at once.
+    const auto redPixels = [&] {
+        const QImage image = bench.child<PaintBox>("PaintBox1")->image();
+        int red = 0;
+        for (int y = 24; y < 354; ++y) {
+            for (int x = 30; x < image.width() - 8; ++x) {
+                red += image.pixel(x, y) == qRgb(0xFF, 0, 0) ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    ASSERT_TRUE(bench.runUntil([&] { return redPixels() > 50; }, 5000));
+    bench.child<QPushButton>("ThroughFocusClear")->click();
+    EXPECT_EQ(redPixels(), 0);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(ThroughFocusWindow, AutoFocusWithoutACameraIsRefusedWithAMessage) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.camera.unplug();
+    ASSERT_EQ(bench.form.state().ErrorArray[CameraErrorSlot], 1);
+    const std::size_t moves = bench.controller.commandLog().size();
+    bench.child<QPushButton>("AutoFocusButton")->click();
+    EXPECT_FALSE(bench.form.autoFocusRunning());
+    ASSERT_EQ(bench.dialogs.shown.size(), 1U);
+    EXPECT_EQ(bench.dialogs.shown[0].text,
+              "Auto focus needs the camera's pictures; there is no camera.");
+    int later_moves = 0;
+    for (std::size_t i = moves; i < bench.controller.commandLog().size(); ++i) {
+        later_moves += bench.controller.commandLog()[i].front() == 'M' ? 1 : 0;
+    }
+    EXPECT_EQ(later_moves, 0);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,176 @@
+#include "actuator/actuator_link.h"
+#include "common/focus_scale_geometry.h"
+#include "focus/auto_focus.h"
+#include "platform/port_names.h"
+#include "platform/qt_serial_port.h"
+#include "sim/controller_emulation.h"
+#include "sim/pty_link.h"
+#include "sim/simulated_camera.h"
+#include "tests/wait_for.h"
+#include "video/measurement.h"
+#include "video/working_frame.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+constexpr int best_focus_target = 300000;
+constexpr int backlash_counts = 300;
+constexpr double tolerance_counts = 20;
+// Simulated motion runs this many times faster than the wall clock; polls and pictures do not.
+constexpr double time_scale = 20.0;
+constexpr int poll_interval_ms = 50;
+constexpr int picture_interval_ms = 30;
+constexpr int run_limit_ms = 120000;
+
+// Auto focus on the controller emulation served on a pseudo-terminal, reached through the
+// program's serial port and actuator link, with the simulated camera measured as the window
+// measures it. Everything runs on the event loop against the wall clock.
+class PtyFocusBench {
+  public:
+    explicit PtyFocusBench(int start_target_counts)
+        : controller_(options(start_target_counts)), link_(controller_, time_scale),
+          serial_({link_.devicePath()}),
+          camera_(
+              [this] {
+                  link_.catchUp();
+                  return static_cast<int>(std::lround(controller_.physicalPosition()));
+              },
+              lens()),
+          actuator_(state_, serial_, linkHooks()), auto_focus_(autoFocusHooks()) {
+        state_.fase = HomingPhase::Homed;
+        state_.IOWaarden.ActuatorPresent = true;
+        state_.TargetLocation = start_target_counts;
+        serial_.setPortNumber(*portNumberOf(link_.devicePath()));
+        serial_.setReceiveHandler([this] { actuator_.VaComm1RxChar(); });
+        serial_.setLinkLostHandler([this] {
+            state_.IOWaarden.ActuatorPresent = false;
+            auto_focus_.actuatorLost();
+        });
+        serial_.open();
+        frame_.resize(frame_width_px, frame_height_px);
+        camera_.setFrameHandler([this](const FrameView& frame) { measure(frame); });
+        QObject::connect(&poll_timer_, &QTimer::timeout, [this] { actuator_.Timer5Timer(); });
+        QObject::connect(&picture_timer_, &QTimer::timeout, [this] { camera_.deliverFrame(); });
+        poll_timer_.start(poll_interval_ms);
+        picture_timer_.start(picture_interval_ms);
+    }
+
+    bool portOpen() const { return serial_.isOpen(); }
+    void start() { auto_focus_.start(PlanAutoFocus(state_.TargetLocation, 75.0)); }
+    AutoFocus& autoFocus() { return auto_focus_; }
+    ControllerEmulation& controller() { return controller_; }
+    PtyLink& link() { return link_; }
+    double physicalTargetCounts() {
+        link_.catchUp();
+        return StrokeCounts - controller_.physicalPosition();
+    }
+
+  private:
+    static constexpr int frame_width_px = 1600;
+    static constexpr int frame_height_px = 1200;
+    static constexpr int area_px = 100;
+
+    static ControllerEmulation::Options options(int start_target_counts) {
+        ControllerEmulation::Options o;
+        o.start_position = ActuatorCountsOfTarget(start_target_counts);
+        o.position_offset = 0;
+        o.backlash_counts = backlash_counts;
+        return o;
+    }
+    static SimulatedLens lens() {
+        SimulatedLens l;
+        l.best_focus_position = ActuatorCountsOfTarget(best_focus_target);
+        l.max_blur_radius = 20;
+        l.best_focus_blur_px = 1.0;
+        l.noise_levels = 3.0;
+        return l;
+    }
+    ActuatorHooks linkHooks() {
+        ActuatorHooks hooks;
+        hooks.draw_focus_axis = [this] {
+            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation));
+        };
+        return hooks;
+    }
+    AutoFocusHooks autoFocusHooks() {
+        return {[this](int target_counts) {
+                    state_.TargetLocation = target_counts;
+                    actuator_.ActuatorGoto(9);
+                },
+                [this] { actuator_.ActuatorStop(); }};
+    }
+    void measure(const FrameView& frame) {
+        for (int y = 0; y < frame_height_px; ++y) {
+            std::memcpy(frame_.row(y), frame.row(y),
+                        static_cast<std::size_t>(frame_.strideBytes()));
+        }
+        const MeasureArea area{(frame_width_px - area_px) / 2, (frame_height_px - area_px) / 2,
+                               area_px, area_px};
+        const AreaSums sums = MeasureAreaSums(frame_, area);
+        ContrastHorizontalPixel(state_.Meting, sums);
+        ContrastVerticalPixel(state_.Meting, sums);
+        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
+    }
+
+    KorvaneState state_;
+    ControllerEmulation controller_;
+    PtyLink link_;
+    QtSerialPort serial_;
+    SimulatedCamera camera_;
+    ActuatorLink actuator_;
+    AutoFocus auto_focus_;
+    WorkingFrame frame_;
+    QTimer poll_timer_;
+    QTimer picture_timer_;
+};
+
+std::vector<int> movesInLog(const ControllerEmulation& controller) {
+    std::vector<int> moves;
+    for (const std::string& line : controller.commandLog()) {
+        if (!line.empty() && line.front() == 'M') {
+            moves.push_back(std::stoi(line.substr(1)));
+        }
+    }
+    return moves;
+}
+
+class AutoFocusOverThePty : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoFocusOverThePty, EndsAtBestFocusApproachedTowardInfinity) {
+    PtyFocusBench bench(best_focus_target + GetParam());
+    ASSERT_TRUE(bench.portOpen());
+    bench.start();
+    ASSERT_TRUE(waitFor([&] { return !bench.autoFocus().running(); }, run_limit_ms));
+    ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused)
+        << AutoFocusEndText(bench.autoFocus().end());
+    ASSERT_TRUE(waitFor([&] { return !bench.controller().isMoving(); }));
+    EXPECT_NEAR(bench.physicalTargetCounts(), best_focus_target, tolerance_counts);
+    const std::vector<int> moves = movesInLog(bench.controller());
+    ASSERT_GE(moves.size(), 2U);
+    EXPECT_EQ(moves.back(), ActuatorCountsOfTarget(bench.autoFocus().finalTargetCounts()));
+    EXPECT_GT(moves.back() - moves[moves.size() - 2], backlash_counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AutoFocusOverThePty, ::testing::Values(-4000, 3000));
+
+TEST(AutoFocusOverThePty, APulledPlugEndsTheRun) {
+    PtyFocusBench bench(best_focus_target - 2000);
+    ASSERT_TRUE(bench.portOpen());
+    bench.start();
+    ASSERT_TRUE(waitFor([&] { return bench.autoFocus().progress() > 0.2; }, run_limit_ms));
+    bench.link().closeMaster();
+    ASSERT_TRUE(waitFor([&] { return !bench.autoFocus().running(); }));
+    EXPECT_EQ(bench.autoFocus().end(), AutoFocusEnd::ActuatorLost);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "actuator/actuator_link.h"
+#include "common/focus_scale_geometry.h"
+#include "focus/auto_focus.h"
+#include "platform/port_names.h"
+#include "sim/controller_emulation.h"
+#include "sim/emulated_serial_port.h"
+#include "sim/simulated_camera.h"
+#include "video/measurement.h"
+#include "video/working_frame.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace korvane::testing {
+
+// What the simulated bench is set to.
+struct BenchSettings {
+    int start_target_counts = 300000;
+    int backlash_counts = 0;
+    double noise_levels = 0.0;
+    int astigmatism_counts = 0;
+    int best_focus_physical_counts = 237710; // target location 300000
+};
+
+// Auto focus on the simulated bench in memory, through the program's own serial layer: the
+// controller emulation behind an emulated serial port, the actuator link polling it every
+// 50 ms of simulated time, the simulated camera's pictures measured by the program's
+// measurement every 150 ms. Time passes only in run().
+class FocusBench {
+  public:
+    static constexpr int poll_interval_ms = 50;
+    static constexpr int polls_per_picture = 3;
+    static constexpr int move_speed_code = 9;
+
+    explicit FocusBench(const BenchSettings& settings)
+        : controller_(options(settings)), port_(controller_),
+          camera_([this] { return static_cast<int>(std::lround(controller_.physicalPosition())); },
+                  lens(settings)),
+          link_(state_, port_, linkHooks()), auto_focus_(autoFocusHooks()) {
+        state_.fase = HomingPhase::Homed;
+        state_.IOWaarden.ActuatorPresent = true;
+        state_.TargetLocation = settings.start_target_counts;
+        port_.setReceiveHandler([this] { link_.VaComm1RxChar(); });
+        port_.setLinkLostHandler([this] {
+            state_.IOWaarden.ActuatorPresent = false;
+            auto_focus_.actuatorLost();
+        });
+        // The program opens the port of the number it chose: the emulated one is ttySIM1.
+        port_.setPortNumber(1);
+        port_.open();
+        camera_.setFrameHandler([this](const FrameView& frame) { measure(frame); });
+        frame_.resize(frame_width_px, frame_height_px);
+    }
+
+    // Lets simulated time pass until auto focus ends or `limit_ms` have gone by; `each_poll`
+    // runs after every poll with the time passed.
+    void run(int limit_ms, const std::function<void(int)>& each_poll = {}) {
+        for (int elapsed_ms = 0; elapsed_ms < limit_ms; elapsed_ms += poll_interval_ms) {
+            controller_.advance(poll_interval_ms);
+            link_.Timer5Timer();
+            // Each piece of a reply arrives in its own pass of the event loop.
+            for (int pass = 0; pass < 4; ++pass) {
+                QCoreApplication::processEvents();
+            }
+            if (++polls_ % polls_per_picture == 0 && camera_plugged_in_) {
+                camera_.deliverFrame();
+            }
+            if (each_poll) {
+                each_poll(elapsed_ms);
+            }
+            if (!auto_focus_.running()) {
+                return;
+            }
+        }
+    }
+
+    void startAutoFocus(double focal_length_mm = 75.0) {
+        auto_focus_.start(PlanAutoFocus(state_.TargetLocation, focal_length_mm));
+    }
+    // Frames stop, as when the camera's cable is pulled.
+    void unplugCamera() { camera_plugged_in_ = false; }
+
+    AutoFocus& autoFocus() { return auto_focus_; }
+    ControllerEmulation& controller() { return controller_; }
+    EmulatedSerialPort& port() { return port_; }
+    SimulatedCamera& camera() { return camera_; }
+    // Where the carriage really stands, as a target location.
+    double physicalTargetCounts() const { return StrokeCounts - controller_.physicalPosition(); }
+
+  private:
+    static constexpr int frame_width_px = 1600;
+    static constexpr int frame_height_px = 1200;
+    static constexpr int area_px = 100;
+
+    static ControllerEmulation::Options options(const BenchSettings& settings) {
+        ControllerEmulation::Options o;
+        o.start_position = ActuatorCountsOfTarget(settings.start_target_counts);
+        o.position_offset = 0; // homed: the controller counts from the end stop
+        o.backlash_counts = settings.backlash_counts;
+        return o;
+    }
+    static SimulatedLens lens(const BenchSettings& settings) {
+        SimulatedLens l;
+        l.best_focus_position = settings.best_focus_physical_counts;
+        l.max_blur_radius = 20;
+        l.best_focus_blur_px = 1.0;
+        l.astigmatism_counts = settings.astigmatism_counts;
+        l.noise_levels = settings.noise_levels;
+        return l;
+    }
+
+    ActuatorHooks linkHooks() {
+        ActuatorHooks hooks;
+        hooks.draw_focus_axis = [this] {
+            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation));
+        };
+        return hooks;
+    }
+    AutoFocusHooks autoFocusHooks() {
+        AutoFocusHooks hooks;
+        hooks.move_to = [this](int target_counts) {
+            state_.TargetLocation = target_counts;
+            link_.ActuatorGoto(move_speed_code);
+        };
+        hooks.stop_motion = [this] { link_.ActuatorStop(); };
+        return hooks;
+    }
+
+    void measure(const FrameView& frame) {
+        for (int y = 0; y < frame_height_px; ++y) {
+            std::memcpy(frame_.row(y), frame.row(y),
+                        static_cast<std::size_t>(frame_.strideBytes()));
+        }
+        const MeasureArea area{(frame_width_px - area_px) / 2, (frame_height_px - area_px) / 2,
+                               area_px, area_px};
+        const AreaSums sums = MeasureAreaSums(frame_, area);
+        ContrastHorizontalPixel(state_.Meting, sums);
+        ContrastVerticalPixel(state_.Meting, sums);
+        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
+    }
+
+    KorvaneState state_;
+    ControllerEmulation controller_;
+    EmulatedSerialPort port_;
+    SimulatedCamera camera_;
+    ActuatorLink link_;
+    AutoFocus auto_focus_;
+    WorkingFrame frame_;
+    long polls_ = 0;
+    bool camera_plugged_in_ = true;
+};
+
+} // namespace korvane::testing
