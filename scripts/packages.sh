@@ -3,6 +3,7 @@ KORVANE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
   libaravis-dev libusb-1.0-0-dev aravis-tools
+  libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   python3 xvfb xdotool poppler-utils
