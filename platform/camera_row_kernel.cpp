@@ -124,10 +124,60 @@ void storeYuv(VI y, VI u, VI v, std::uint8_t* out) {
     storeBgr(clampToByte(blue), clampToByte(green), clampToByte(red), out);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+using D8 = hn::ScalableTag<std::uint8_t>;
+using V8 = hn::Vec<D8>;
+
+// The bytes in the opposite order: the order of the 32-bit lanes reversed, then the bytes
+// within each (this Highway has no byte Reverse).
+V8 reverseBytes(V8 v) {
+    const D8 d8;
+    const hn::Repartition<std::uint32_t, D8> d32;
+    HWY_ALIGN std::uint8_t within[HWY_MAX_BYTES];
+    for (std::size_t i = 0; i < hn::Lanes(d8); ++i) {
+        within[i] = static_cast<std::uint8_t>((i % 16 & ~3u) + 3 - (i & 3));
+    }
+    return hn::TableLookupBytes(hn::BitCast(d8, hn::Reverse(d32, hn::BitCast(d32, v))),
+                                hn::Load(d8, within));
+}
+
+// Packed pixels whose columns run down one by one (a camera of the output's size, turned):
+// whole vectors of pixels are loaded as they lie, split into their colours, and turned.
+// Returns how many output pixels were done from `x` on.
+int convertTurnedRun(const CameraRow& row, const std::int32_t* source_x, int x, int count,
+                     std::uint8_t* out) {
+    const D8 d8;
+    const int lanes = static_cast<int>(hn::Lanes(d8));
+    const int bpp = row.bytes_per_pixel;
+    const int start = x;
+    for (; x + lanes <= count && source_x[x] - source_x[x + lanes - 1] == lanes - 1; x += lanes) {
+        const std::uint8_t* first = row.bytes + static_cast<long>(source_x[x + lanes - 1]) * bpp;
+        V8 c[4];
+        if (bpp == 3) {
+            hn::LoadInterleaved3(d8, first, c[0], c[1], c[2]);
+        } else if (bpp == 4) {
+            hn::LoadInterleaved4(d8, first, c[0], c[1], c[2], c[3]);
+        } else {
+            c[0] = hn::LoadU(d8, first);
+        }
+        hn::StoreInterleaved3(reverseBytes(c[row.blue_or_luma_at]),
+                              reverseBytes(c[row.green_or_u_at]), reverseBytes(c[row.red_or_v_at]),
+                              d8, out + 3 * x);
+    }
+    return x - start;
+}
+#else
+// One-lane vectors cannot hold a pixel's bytes together: the gathers do it all.
+int convertTurnedRun(const CameraRow&, const std::int32_t*, int, int, std::uint8_t*) {
+    return 0;
+}
+#endif
+
 } // namespace
 
 // Every output pixel is one four-byte gather at its source offset (two for two planes); the
-// colour bytes are taken out of the words in 32-bit lanes and stored interleaved.
+// colour bytes are taken out of the words in 32-bit lanes and stored interleaved. Packed pixels
+// that lie side by side in the camera's row are loaded whole instead.
 void ConvertCameraRowVector(const CameraRow& row, const std::int32_t* source_x, int count,
                             std::uint8_t* out) {
     const DI di;
@@ -137,6 +187,12 @@ void ConvertCameraRowVector(const CameraRow& row, const std::int32_t* source_x, 
     const auto* chroma_words = reinterpret_cast<const std::uint32_t*>(row.chroma);
     int x = 0;
     for (; x + lanes <= count; x += lanes) {
+        if (row.coding == RowCoding::Packed) {
+            x += convertTurnedRun(row, source_x, x, count, out);
+            if (x + lanes > count) {
+                break;
+            }
+        }
         if (!gathersFit(row, source_x[x], source_x[x + lanes - 1])) {
             convertPixels(row, source_x, x, x + lanes, out);
             continue;
