@@ -332,6 +332,8 @@ class TMainform : public QWidget {
     void makeReport(ReportVersion version);
     void linkLost();
     std::string messageText(const std::string& key) const;
+    // The offset box: the digit at `small_digit` small and red.
+    void showOffset(const QString& text, int small_digit);
 
     Devices devices_;
     KorvaneState state_;
@@ -434,6 +436,12 @@ class TMainform : public QWidget {
     // The de-squeeze last shown, shown again in the new words after a language switch.
     int shown_squeeze_ = 0;
     int shown_fit_ = 0;
+    // What the focus-scale pictures and the offset box show now: a status reply (twenty a
+    // second) repaints only what changed.
+    std::optional<FineScaleContent> shown_fine_scale_;
+    std::optional<MainAxisContent> shown_main_axis_;
+    QString shown_offset_text_;
+    int shown_offset_small_digit_ = -1;
 };
 
 } // namespace korvane

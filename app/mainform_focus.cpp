@@ -81,11 +81,25 @@ FocusScaleWords TMainform::focusScaleWords() const {
 }
 
 void TMainform::DrawFocusAxis() {
-    const FineScaleDrawing drawing = korvane::DrawFocusAxis(state_, focusScaleWords());
-    PaintBox2->setImage(drawing.image);
+    const FineScaleDrawing drawing = korvane::FineScaleOf(state_, focusScaleWords());
+    if (drawing.content != shown_fine_scale_) {
+        PaintBox2->setImage(PaintFineScale(drawing.content));
+        shown_fine_scale_ = drawing.content;
+    }
     Edit1->setVisible(drawing.show_recall);
     DrawMainFocusAxis(state_.Meting.FocusPosRuw);
 
+    if (drawing.offset_text != shown_offset_text_ ||
+        drawing.offset_small_digit != shown_offset_small_digit_) {
+        showOffset(drawing.offset_text, drawing.offset_small_digit);
+    }
+
+    if (drawing.focal_length_changed) {
+        Edit6->setText(drawing.focal_length_text);
+    }
+}
+
+void TMainform::showOffset(const QString& text, int small) {
     RichEdit1->clear();
     QTextCursor cursor(RichEdit1->document());
     QTextCharFormat normal;
@@ -93,19 +107,19 @@ void TMainform::DrawFocusAxis() {
     QTextCharFormat small_red = normal;
     small_red.setFontPointSize(SmallDigitPointSize);
     small_red.setForeground(Qt::red);
-    const QString& text = drawing.offset_text;
-    const int small = drawing.offset_small_digit;
     cursor.insertText(text.left(small), normal);
     cursor.insertText(text.mid(small, 1), small_red);
     cursor.insertText(text.mid(small + 1), normal);
-
-    if (drawing.focal_length_changed) {
-        Edit6->setText(drawing.focal_length_text);
-    }
+    shown_offset_text_ = text;
+    shown_offset_small_digit_ = small;
 }
 
 void TMainform::DrawMainFocusAxis(int Zoom) {
-    PaintBox3->setImage(korvane::DrawMainFocusAxis(state_, Zoom, focusScaleWords()));
+    const MainAxisContent content = MainAxisOf(state_, Zoom, focusScaleWords());
+    if (content != shown_main_axis_) {
+        PaintBox3->setImage(PaintMainAxis(content));
+        shown_main_axis_ = content;
+    }
 }
 
 void TMainform::CalcOffsetValue() {
