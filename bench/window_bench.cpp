@@ -11,14 +11,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,83 @@ void BM_ReplyToRedraw(benchmark::State& state) {
     state.counters["max_ms"] = times_ms.back();
 }
 BENCHMARK(BM_ReplyToRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The program at rest for five seconds of real time, without the simulator: the event loop
+// runs with its own timers, distinct frames arrive seven a second and status replies twenty a
+// second, nothing shown changes. Counters: the process's share of a core, and how long a reply
+// took from the moment it was due (waiting behind a frame event included) to its redraw. The
+// arguments: the measure area's size, and whether frames arrive (without them the share is the
+// timers' and the replies' alone).
+void BM_AtRest(benchmark::State& state) {
+    constexpr int FrameIntervalMs = 143;
+    constexpr int ReplyIntervalMs = 50;
+    constexpr int RestMs = 5000;
+    const std::vector<std::vector<std::uint8_t>> ring = FrameRing();
+    StartedWindow window(state, true);
+    KorvaneState& korvane = window.form.state();
+    korvane.fase = 3;
+    korvane.SetupSettings.MeetZoomFactor = 1;
+    korvane.SetupSettings.MSx = static_cast<int>(state.range(0));
+    korvane.SetupSettings.MSy = static_cast<int>(state.range(0));
+    korvane.MeasureAreaX = BenchStartX;
+    korvane.MeasureAreaY = BenchStartY;
+    const std::string reply = "`l123456`:14`\r\n";
+    std::vector<double> latencies_ms;
+    double cpu_share = 0.0;
+    for (auto _ : state) {
+        latencies_ms.clear();
+        std::size_t next = 0;
+        QTimer frames;
+        frames.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&frames, &QTimer::timeout, [&] {
+            window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
+            next = (next + 1) % ring.size();
+        });
+        QTimer replies;
+        replies.setTimerType(Qt::PreciseTimer);
+        const auto start = std::chrono::steady_clock::now();
+        QObject::connect(&replies, &QTimer::timeout, [&] {
+            // Due on the last whole interval since the start: a reply waiting behind a frame
+            // event counts its wait.
+            const double since_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            const double late_ms = std::fmod(since_ms, ReplyIntervalMs);
+            const auto handled = std::chrono::steady_clock::now();
+            window.serial.deliver(reply);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            latencies_ms.push_back(late_ms + std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - handled)
+                                                 .count());
+        });
+        const double cpu_before = ProcessCpuSeconds();
+        if (state.range(1) != 0) {
+            frames.start(FrameIntervalMs);
+        }
+        replies.start(ReplyIntervalMs);
+        QEventLoop rest;
+        QTimer::singleShot(RestMs, &rest, &QEventLoop::quit);
+        rest.exec();
+        frames.stop();
+        replies.stop();
+        cpu_share = (ProcessCpuSeconds() - cpu_before) / (RestMs / 1000.0);
+    }
+    if (latencies_ms.empty()) {
+        return;
+    }
+    std::sort(latencies_ms.begin(), latencies_ms.end());
+    state.counters["cpu_percent"] = 100 * cpu_share;
+    state.counters["reply_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
+    state.counters["reply_max_ms"] = latencies_ms.back();
+}
+BENCHMARK(BM_AtRest)->Args({100, 1})->Args({1000, 1})->Args({1000, 0})->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane
