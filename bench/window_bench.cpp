@@ -241,28 +241,31 @@ void BM_AtRest(benchmark::State& state) {
             window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
             next = (next + 1) % ring.size();
         });
+        // Each reply is due a fixed interval after the last one was due; its time runs from
+        // then, so a reply waiting behind a frame event counts its wait. The timer is armed
+        // for the next due time, rounded up, so it never fires early.
         QTimer replies;
         replies.setTimerType(Qt::PreciseTimer);
-        const auto start = std::chrono::steady_clock::now();
+        replies.setSingleShot(true);
+        using Clock = std::chrono::steady_clock;
+        auto due = Clock::now() + std::chrono::milliseconds(ReplyIntervalMs);
+        const auto arm = [&] {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+            replies.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+        };
         QObject::connect(&replies, &QTimer::timeout, [&] {
-            // Due on the last whole interval since the start: a reply waiting behind a frame
-            // event counts its wait.
-            const double since_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            const double late_ms = std::fmod(since_ms, ReplyIntervalMs);
-            const auto handled = std::chrono::steady_clock::now();
             window.serial.deliver(reply);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-            latencies_ms.push_back(late_ms + std::chrono::duration<double, std::milli>(
-                                                 std::chrono::steady_clock::now() - handled)
-                                                 .count());
+            latencies_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+            due += std::chrono::milliseconds(ReplyIntervalMs);
+            arm();
         });
         const double cpu_before = ProcessCpuSeconds();
         if (state.range(1) != 0) {
             frames.start(FrameIntervalMs);
         }
-        replies.start(ReplyIntervalMs);
+        arm();
         QEventLoop rest;
         QTimer::singleShot(RestMs, &rest, &QEventLoop::quit);
         rest.exec();
@@ -275,6 +278,7 @@ void BM_AtRest(benchmark::State& state) {
     }
     std::sort(latencies_ms.begin(), latencies_ms.end());
     state.counters["cpu_percent"] = 100 * cpu_share;
+    state.counters["reply_p50_ms"] = latencies_ms[latencies_ms.size() / 2];
     state.counters["reply_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
     state.counters["reply_max_ms"] = latencies_ms.back();
 }
