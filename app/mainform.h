@@ -352,6 +352,8 @@ class TMainform : public QWidget {
     void makeReport(ReportVersion version);
     void linkLost();
     std::string messageText(const std::string& key) const;
+    // The offset box: the digit at `small_digit` small and red.
+    void showOffset(const QString& text, int small_digit);
 
     Devices devices_;
     KorvaneState state_;
@@ -467,6 +469,12 @@ class TMainform : public QWidget {
     bool drawThroughFocusView();
     std::unique_ptr<ThroughFocusSession, void (*)(ThroughFocusSession*)> through_focus_{nullptr,
                                                                                         nullptr};
+    // What the focus-scale pictures and the offset box show now: a status reply (twenty a
+    // second) repaints only what changed.
+    std::optional<FineScaleContent> shown_fine_scale_;
+    std::optional<MainAxisContent> shown_main_axis_;
+    QString shown_offset_text_;
+    int shown_offset_small_digit_ = -1;
 };
 
 } // namespace korvane

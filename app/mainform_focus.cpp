@@ -87,14 +87,27 @@ FocusScaleWords TMainform::focusScaleWords() const {
 }
 
 void TMainform::DrawFocusAxis() {
-    const FineScaleDrawing drawing = DrawFineScaleImage(state_, focusScaleWords());
-    PaintBox2->setImage(drawing.image);
+    const FineScaleDrawing drawing = korvane::FineScaleOf(state_, focusScaleWords());
+    if (drawing.content != shown_fine_scale_) {
+        PaintBox2->setImage(PaintFineScale(drawing.content));
+        shown_fine_scale_ = drawing.content;
+    }
     Edit1->setVisible(drawing.show_recall);
     DrawMainFocusAxis(state_.Meting.FocusPosRuw);
 
+    if (drawing.offset_text != shown_offset_text_ ||
+        drawing.offset_small_digit != shown_offset_small_digit_) {
+        showOffset(drawing.offset_text, drawing.offset_small_digit);
+    }
+
+    if (drawing.focal_length_changed && drawing.focal_length_text != Edit6->text()) {
+        showFocalLength(drawing.focal_length_text);
+    }
+}
+
+void TMainform::showOffset(const QString& text, int small) {
     RichEdit1->clear();
     QTextCursor cursor(RichEdit1->document());
-    const QString& text = drawing.offset_text;
     // The offset stays on one line: a longer figure takes a smaller font, never a second line.
     const int width_px = RichEdit1->viewport()->width() -
                          2 * static_cast<int>(RichEdit1->document()->documentMargin());
@@ -104,14 +117,11 @@ void TMainform::DrawFocusAxis() {
     QTextCharFormat small_red = normal;
     small_red.setFontPointSize(std::min(SmallDigitPointSize, point_size));
     small_red.setForeground(Qt::red);
-    const int small = drawing.offset_small_digit;
     cursor.insertText(text.left(small), normal);
     cursor.insertText(text.mid(small, 1), small_red);
     cursor.insertText(text.mid(small + 1), normal);
-
-    if (drawing.focal_length_changed) {
-        showFocalLength(drawing.focal_length_text);
-    }
+    shown_offset_text_ = text;
+    shown_offset_small_digit_ = small;
 }
 
 void TMainform::showFocalLength(const QString& text) {
@@ -123,7 +133,11 @@ void TMainform::showFocalLength(const QString& text) {
 }
 
 void TMainform::DrawMainFocusAxis(int Block) {
-    PaintBox3->setImage(DrawMainAxisImage(state_, Block, focusScaleWords()));
+    const MainAxisContent content = MainAxisOf(state_, Block, focusScaleWords());
+    if (content != shown_main_axis_) {
+        PaintBox3->setImage(PaintMainAxis(content));
+        shown_main_axis_ = content;
+    }
 }
 
 void TMainform::CalcOffsetValue() {

@@ -160,13 +160,10 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
     throughFocusMeasured();
-    const Setup& s = state_.SetupSettings;
-    Memo1->setPlainText(
-        QStringLiteral("%1---%2--X-%3--Y-%4")
-            .arg(state_.Meting.ContrastH, 0, 'f', 2)
-            .arg(state_.Meting.GemiddeldeNiveau, 0, 'f', 2)
-            .arg(Round(state_.Meting.SearchX / static_cast<long double>(s.ScaleImageX)))
-            .arg(Round(state_.Meting.SearchY / static_cast<long double>(s.ScaleImageY))));
+    // The diagnostic box is hidden in use; its text document is rebuilt only while it shows.
+    if (Memo1->isVisible()) {
+        Memo1->setPlainText(DiagnosticLine(state_.Meting, state_.SetupSettings));
+    }
     if (!timers_[3]->isActive()) {
         timers_[3]->start();
     }

@@ -1,10 +1,10 @@
+#include "bench/avx2_floor.h"
 #include "common/constants.h"
 #include "platform/frame_conversion.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -49,9 +49,10 @@ struct CameraBytes {
 
 // One camera frame into the kept 1600 x 1200 frame: converted, turned, and for other sizes
 // cut and scaled. Bytes are the camera's.
-void BM_CameraConvert(benchmark::State& state, PixelLayout layout, int width, int height) {
+void BM_CameraConvert(benchmark::State& state, PixelLayout layout, int width, int height,
+                      KernelPath path = KernelPath::Vector) {
     const CameraBytes camera(layout, width, height);
-    FrameConverter converter(CapWidth, CapHeight);
+    FrameConverter converter(CapWidth, CapHeight, path);
     for (auto _ : state) {
         benchmark::DoNotOptimize(converter.convert(camera.source));
         benchmark::ClobberMemory();
@@ -59,13 +60,13 @@ void BM_CameraConvert(benchmark::State& state, PixelLayout layout, int width, in
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(camera.bytes.size()));
 }
 
-// The floor for the same frame: its bytes copied once into a kept buffer.
+// The floor for the same frame: its bytes copied once into a kept buffer with AVX2.
 void BM_CameraCopyFloor(benchmark::State& state, PixelLayout layout, int width, int height) {
     const CameraBytes camera(layout, width, height);
     std::vector<std::uint8_t> copy(camera.bytes.size());
     benchmark::DoNotOptimize(copy.data()); // the copy is seen, so it is made
     for (auto _ : state) {
-        std::memcpy(copy.data(), camera.bytes.data(), camera.bytes.size());
+        CopyBytesAvx2(copy.data(), camera.bytes.data(), camera.bytes.size());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(camera.bytes.size()));
@@ -73,6 +74,8 @@ void BM_CameraCopyFloor(benchmark::State& state, PixelLayout layout, int width, 
 
 #define KORVANE_CAMERA_CASE(name, layout, width, height)                                           \
     BENCHMARK_CAPTURE(BM_CameraConvert, name, layout, width, height)                               \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(BM_CameraConvert, name##_scalar, layout, width, height, KernelPath::Scalar)  \
         ->Unit(benchmark::kMillisecond);                                                           \
     BENCHMARK_CAPTURE(BM_CameraCopyFloor, name, layout, width, height)                             \
         ->Unit(benchmark::kMillisecond)

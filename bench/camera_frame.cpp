@@ -4,6 +4,8 @@
 #include "sim/test_target.h"
 #include "video/zoom_capture.h"
 
+#include <random>
+
 namespace korvane {
 
 namespace {
@@ -20,6 +22,15 @@ std::vector<std::uint8_t> TargetFrameBytes() {
 
 FrameView ViewOf(const std::vector<std::uint8_t>& bgr) {
     return FrameView{bgr.data(), CapWidth, CapHeight, CapWidth * 3};
+}
+
+std::vector<std::uint8_t> RandomColourFrameBytes() {
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(CapWidth) * CapHeight * 3);
+    std::mt19937 random(29);
+    for (std::uint8_t& byte : bgr) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    return bgr;
 }
 
 MeasureScene MakeMeasureScene(const FrameView& camera_frame) {

@@ -29,4 +29,7 @@ struct MeasureScene {
 };
 MeasureScene MakeMeasureScene(const FrameView& camera_frame);
 
+// A 1600 x 1200 camera frame of random bytes: every colour differs, unlike the grey target.
+std::vector<std::uint8_t> RandomColourFrameBytes();
+
 } // namespace korvane

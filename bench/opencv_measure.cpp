@@ -23,9 +23,11 @@ MeasureResults OpenCvMeasure::measure(const WorkingFrame& frame, const MeasureAr
     const double pixels = static_cast<double>(w) * h;
     MeasureResults results;
 
-    cv::extractChannel(whole(cv::Rect(area.left, area.top, w + 1, h)), blue_, Blue);
-    const cv::Mat blue = blue_.colRange(0, w);
-    cv::absdiff(blue, blue_.colRange(1, w + 1), horizontal_differences_);
+    // One split of the area with the row above and the column right of it: OpenCV's fastest
+    // ordinary way to the separate channels.
+    cv::split(whole(cv::Rect(area.left, area.top - 1, w + 1, h + 1)), planes_);
+    const cv::Mat blue = planes_[Blue](cv::Rect(0, 1, w, h));
+    cv::absdiff(blue, planes_[Blue](cv::Rect(1, 1, w, h)), horizontal_differences_);
     results.ContrastH = cv::sum(horizontal_differences_)[0] / pixels;
 
     // Levels above 225 stay, the others become 0: its sum and its non-zero count.
@@ -36,8 +38,9 @@ MeasureResults OpenCvMeasure::measure(const WorkingFrame& frame, const MeasureAr
             std::nearbyint(static_cast<long double>(cv::sum(bright_)[0]) / bright_count));
     }
 
-    cv::extractChannel(whole(cv::Rect(area.left, area.top - 1, w, h)), green_, Green);
-    cv::absdiff(green_.rowRange(0, h - 1), green_.rowRange(1, h), vertical_differences_);
+    // Green against the next row, from the row above the area to the last-but-one row.
+    cv::absdiff(planes_[Green](cv::Rect(0, 0, w, h - 1)), planes_[Green](cv::Rect(0, 1, w, h - 1)),
+                vertical_differences_);
     results.ContrastV = cv::sum(vertical_differences_)[0] / pixels;
 
     results.GemiddeldeNiveau = cv::sum(blue)[0] / pixels;

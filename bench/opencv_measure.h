@@ -26,8 +26,7 @@ class OpenCvMeasure {
     MeasureResults measure(const WorkingFrame& frame, const MeasureArea& area, int StartY);
 
   private:
-    cv::Mat blue_;  // the area's blue bytes and the column right of it
-    cv::Mat green_; // the area's green bytes and the row above it
+    cv::Mat planes_[3]; // the area with the row above and the column right, by channel
     cv::Mat horizontal_differences_;
     cv::Mat vertical_differences_;
     cv::Mat bright_;

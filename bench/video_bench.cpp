@@ -1,3 +1,4 @@
+#include "bench/avx2_floor.h"
 #include "bench/camera_frame.h"
 #include "bench/opencv_measure.h"
 #include "common/constants.h"
@@ -6,10 +7,10 @@
 #include "video/zoom_capture.h"
 
 #include <benchmark/benchmark.h>
+#include <hwy/highway.h>
+#include <hwy/targets.h>
 #include <opencv2/core/utility.hpp>
 
-#include <algorithm>
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -22,45 +23,37 @@ std::int64_t AreaBytes(const MeasureArea& area) {
     return static_cast<std::int64_t>(area.width) * area.height * 3;
 }
 
-// Sums the bytes of `rows` rows of `row_bytes`, `stride` apart. Sums of 250 bytes fit in 16 bits
-// (250 x 255 < 65536), which lets the compiler add the bytes sixteen at a time, so the sum keeps
-// up with the bytes arriving.
-std::uint64_t SumBytes(const std::uint8_t* first, int rows, int row_bytes, int stride) {
-    constexpr int Chunk = 250;
-    std::uint64_t sum = 0;
-    for (int y = 0; y < rows; ++y) {
-        const std::uint8_t* row = first + static_cast<long>(y) * stride;
-        for (int x = 0; x < row_bytes; x += Chunk) {
-            const int end = std::min(x + Chunk, row_bytes);
-            std::uint16_t chunk = 0;
-            for (int i = x; i < end; ++i) {
-                chunk = static_cast<std::uint16_t>(chunk + row[i]);
-            }
-            sum += chunk;
-        }
-    }
-    return sum;
-}
-
-// The memory floor of the measurement: every byte of the measure area's rows read once.
+// The memory floor of the measurement: exactly the bytes it reads (the area's green bytes' row
+// above it, and each area row with the right-hand neighbour of its last pixel) summed with AVX2,
+// 32 bytes an instruction.
 void BM_ReadFloor_Area(benchmark::State& state) {
+    if (!HasAvx2Floor()) {
+        state.SkipWithError("the floor needs AVX2");
+        return;
+    }
     const std::vector<std::uint8_t> bgr = TargetFrameBytes();
     const MeasureScene scene = MakeMeasureScene(ViewOf(bgr));
     const MeasureArea& a = scene.area;
-    const std::uint8_t* first = scene.frame.row(a.top) + 3 * a.left;
+    const std::uint8_t* above = scene.frame.row(a.top - 1) + 3 * a.left;
+    const int stride = scene.frame.strideBytes();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SumBytes(first, a.height, 3 * a.width, scene.frame.strideBytes()));
+        benchmark::DoNotOptimize(SumBytesAvx2(above, 1, 3 * a.width, stride) +
+                                 SumBytesAvx2(above + stride, a.height, 3 * (a.width + 1), stride));
     }
     state.SetBytesProcessed(state.iterations() * AreaBytes(a));
 }
 BENCHMARK(BM_ReadFloor_Area)->Unit(benchmark::kMicrosecond);
 
-// The floor of the crop: one whole frame copied.
+// The floor of the crop: one whole frame copied with AVX2, 32 bytes an instruction.
 void BM_CopyFloor_Frame(benchmark::State& state) {
+    if (!HasAvx2Floor()) {
+        state.SkipWithError("the floor needs AVX2");
+        return;
+    }
     const std::vector<std::uint8_t> source = TargetFrameBytes();
     std::vector<std::uint8_t> copy(source.size());
     for (auto _ : state) {
-        std::memcpy(copy.data(), source.data(), source.size());
+        CopyBytesAvx2(copy.data(), source.data(), source.size());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * FrameBytes);
@@ -98,6 +91,24 @@ void BM_Measure(benchmark::State& state) {
 }
 BENCHMARK(BM_Measure)->Unit(benchmark::kMicrosecond);
 
+// The same with the vector code held to one instruction set, for each the processor has:
+// the floor above is AVX2, so BM_Measure/AVX2 is its like-for-like peer.
+void MeasureOnTarget(benchmark::State& state, std::int64_t target) {
+    hwy::SetSupportedTargetsForTest(target);
+    BM_Measure(state);
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+[[maybe_unused]] const bool MeasureTargetsRegistered = [] {
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Measure/") + hwy::TargetName(target)).c_str(),
+            [target](benchmark::State& state) { MeasureOnTarget(state, target); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
 std::string Describe(const MeasureResults& r) {
     std::ostringstream text;
     text.precision(17);
@@ -106,10 +117,7 @@ std::string Describe(const MeasureResults& r) {
     return text.str();
 }
 
-// The same sums with OpenCV, on one thread as ours run; checked equal to ours before timing.
-void BM_MeasureOpenCV(benchmark::State& state) {
-    const std::vector<std::uint8_t> bgr = TargetFrameBytes();
-    const MeasureScene scene = MakeMeasureScene(ViewOf(bgr));
+MeasureResults OursOn(const MeasureScene& scene) {
     MetingRecord meting;
     MeasureResults ours;
     const AreaSums sums = MeasureAreaSums(scene.frame, scene.area);
@@ -121,15 +129,28 @@ void BM_MeasureOpenCV(benchmark::State& state) {
     ours.GemiddeldeNiveau = meting.GemiddeldeNiveau;
     ours.SearchX = meting.SearchX;
     ours.SearchY = meting.SearchY;
+    return ours;
+}
 
+// The same sums with OpenCV, on one thread as ours run; checked equal to ours before timing,
+// on a frame of random colours and on the target timed.
+void BM_MeasureOpenCV(benchmark::State& state) {
+    const std::vector<std::uint8_t> random_bgr = RandomColourFrameBytes();
+    const std::vector<std::uint8_t> bgr = TargetFrameBytes();
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
     OpenCvMeasure reference;
-    const MeasureResults theirs = reference.measure(scene.frame, scene.area, BenchStartY);
-    if (theirs != ours) {
-        state.SkipWithError(
-            ("OpenCV differs: ours " + Describe(ours) + "; OpenCV " + Describe(theirs)).c_str());
+    for (const auto* bytes : {&random_bgr, &bgr}) {
+        const MeasureScene scene = MakeMeasureScene(ViewOf(*bytes));
+        const MeasureResults ours = OursOn(scene);
+        const MeasureResults theirs = reference.measure(scene.frame, scene.area, BenchStartY);
+        if (theirs != ours) {
+            state.SkipWithError(
+                ("OpenCV differs: ours " + Describe(ours) + "; OpenCV " + Describe(theirs))
+                    .c_str());
+        }
     }
+    const MeasureScene scene = MakeMeasureScene(ViewOf(bgr));
     for (auto _ : state) { // not entered after an error
         benchmark::DoNotOptimize(reference.measure(scene.frame, scene.area, BenchStartY));
     }
@@ -138,17 +159,19 @@ void BM_MeasureOpenCV(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureOpenCV)->Unit(benchmark::kMicrosecond);
 
-// The working frame brought to the 640 x 480 picture.
-void BM_DisplayConvert(benchmark::State& state) {
+// The working frame brought to the 640 x 480 picture, by the vector code and by the scalar
+// reference.
+void BM_DisplayConvert(benchmark::State& state, KernelPath path) {
     const std::vector<std::uint8_t> bgr = TargetFrameBytes();
     const MeasureScene scene = MakeMeasureScene(ViewOf(bgr));
-    DisplayPicture display;
+    DisplayPicture display(path);
     for (auto _ : state) {
         benchmark::DoNotOptimize(display.render(scene.frame).constBits());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_DisplayConvert)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DisplayConvert, vector, KernelPath::Vector)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DisplayConvert, scalar, KernelPath::Scalar)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace korvane

@@ -11,12 +11,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -96,39 +103,187 @@ class StationFolder {
     QString previous_;
 };
 
-// One camera frame through the started window: crop, picture, measurement and read-out.
-void BM_FrameEvent(benchmark::State& state) {
-    const StationFolder station;
+// Distinct camera frames, more bytes than the processor's caches hold, so each frame event
+// reads its frame from memory as in the program: the target with a little noise of its own.
+std::vector<std::vector<std::uint8_t>> FrameRing() {
+    constexpr int RingFrames = 16; // 92 MB
+    const std::vector<std::uint8_t> target = TargetFrameBytes();
+    std::vector<std::vector<std::uint8_t>> ring(RingFrames, target);
+    std::uint32_t noise = 1;
+    for (std::vector<std::uint8_t>& frame : ring) {
+        for (std::uint8_t& byte : frame) {
+            noise = noise * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(
+                std::clamp(byte + static_cast<int>(noise >> 30) - 1, 0, 255));
+        }
+    }
+    return ring;
+}
+
+// The window started on test doubles, camera present, no actuator unless a port is named.
+struct StartedWindow {
+    explicit StartedWindow(benchmark::State& state, bool with_port = false) {
+        if (with_port) {
+            serial.names = {"COM3"};
+        }
+        form.show();
+        form.FormCreate();
+        if (!dialogs.shown.empty()) {
+            state.SkipWithError(("start-up failed: " + dialogs.shown.front().text).c_str());
+        }
+        QCoreApplication::processEvents();
+    }
+
+    StationFolder station;
     FakeSerialPort serial; // no port names: no actuator
     FakeCaptureDevice capture;
     ScriptedDialogs dialogs;
     FakeShell shell;
-    TMainform form(Devices{serial, capture, dialogs, shell});
-    form.show();
-    form.FormCreate();
-    if (!dialogs.shown.empty()) {
-        state.SkipWithError(("start-up failed: " + dialogs.shown.front().text).c_str());
-    }
-    KorvaneState& korvane = form.state();
+    TMainform form{Devices{serial, capture, dialogs, shell}};
+};
+
+// One camera frame through the started window: crop, picture, measurement and read-out, and
+// the window painting the new picture; a new frame each time, from a ring larger than the caches.
+void BM_FrameEvent(benchmark::State& state) {
+    const std::vector<std::vector<std::uint8_t>> ring = FrameRing();
+    StartedWindow window(state);
+    KorvaneState& korvane = window.form.state();
     korvane.SetupSettings.MeetZoomFactor = 1;
     korvane.SetupSettings.MSx = BenchAreaSize;
     korvane.SetupSettings.MSy = BenchAreaSize;
     korvane.MeasureAreaX = BenchStartX;
     korvane.MeasureAreaY = BenchStartY;
-    const std::vector<std::uint8_t> bgr = TargetFrameBytes();
-    const FrameView frame = ViewOf(bgr);
+    std::size_t next = 0;
     for (auto _ : state) { // not entered after an error
-        form.VideoCapture1VideoFrame(frame);
-        // Between frames the window paints and its timers run, as in the program; not timed.
-        state.PauseTiming();
+        window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
+        next = (next + 1) % ring.size();
+        // The window paints and its timers run, as in the program.
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
-    if (form.framesReceived() != state.iterations()) {
+    if (window.form.framesReceived() != state.iterations()) {
         state.SkipWithError("a frame did not reach the window");
     }
+    state.counters["ring_MB"] = static_cast<double>(ring.size() * ring.front().size()) / 1e6;
 }
 BENCHMARK(BM_FrameEvent)->Unit(benchmark::kMillisecond);
+
+// A status reply's bytes through the link to the focus-scale pictures and the offset box, and
+// the window painting what changed. Argument 0: nothing shown changes (a carriage at rest);
+// 1: the pointer moves with every reply. The per-reply times give the 99th percentile and the
+// worst.
+void BM_ReplyToRedraw(benchmark::State& state) {
+    const bool moving = state.range(0) != 0;
+    StartedWindow window(state, true);
+    KorvaneState& korvane = window.form.state();
+    korvane.fase = HomingPhase::Homed;
+    korvane.SetupSettings.BFOEnabled = true;
+    korvane.Meting.FocalLenght = 50;
+    const std::string reply = "`l123456`:14`\r\n";
+    std::vector<double> times_ms;
+    times_ms.reserve(1 << 16);
+    int fine = 0;
+    for (auto _ : state) {
+        if (moving) {
+            fine = (fine + 37) % FineFocusScale;
+            korvane.Meting.FocusPosFine = fine;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        window.serial.deliver(reply);
+        QCoreApplication::processEvents();
+        times_ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    if (times_ms.empty()) {
+        return;
+    }
+    std::sort(times_ms.begin(), times_ms.end());
+    state.counters["p50_ms"] = times_ms[times_ms.size() / 2];
+    state.counters["p99_ms"] = times_ms[times_ms.size() * 99 / 100];
+    state.counters["max_ms"] = times_ms.back();
+}
+BENCHMARK(BM_ReplyToRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The program at rest for five seconds of real time, without the simulator: the event loop
+// runs with its own timers, distinct frames arrive seven a second and status replies twenty a
+// second, nothing shown changes. Counters: the process's share of a core, and how long a reply
+// took from the moment it was due (waiting behind a frame event included) to its redraw. The
+// arguments: the measure area's size, and whether frames arrive (without them the share is the
+// timers' and the replies' alone).
+void BM_AtRest(benchmark::State& state) {
+    constexpr int FrameIntervalMs = 143;
+    constexpr int ReplyIntervalMs = 50;
+    constexpr int RestMs = 5000;
+    const std::vector<std::vector<std::uint8_t>> ring = FrameRing();
+    StartedWindow window(state, true);
+    KorvaneState& korvane = window.form.state();
+    korvane.fase = HomingPhase::Homed;
+    korvane.SetupSettings.MeetZoomFactor = 1;
+    korvane.SetupSettings.MSx = static_cast<int>(state.range(0));
+    korvane.SetupSettings.MSy = static_cast<int>(state.range(0));
+    korvane.MeasureAreaX = BenchStartX;
+    korvane.MeasureAreaY = BenchStartY;
+    const std::string reply = "`l123456`:14`\r\n";
+    std::vector<double> latencies_ms;
+    double cpu_share = 0.0;
+    for (auto _ : state) {
+        latencies_ms.clear();
+        std::size_t next = 0;
+        QTimer frames;
+        frames.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&frames, &QTimer::timeout, [&] {
+            window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
+            next = (next + 1) % ring.size();
+        });
+        // Each reply is due a fixed interval after the last one was due; its time runs from
+        // then, so a reply waiting behind a frame event counts its wait. The timer is armed
+        // for the next due time, rounded up, so it never fires early.
+        QTimer replies;
+        replies.setTimerType(Qt::PreciseTimer);
+        replies.setSingleShot(true);
+        using Clock = std::chrono::steady_clock;
+        auto due = Clock::now() + std::chrono::milliseconds(ReplyIntervalMs);
+        const auto arm = [&] {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+            replies.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+        };
+        QObject::connect(&replies, &QTimer::timeout, [&] {
+            window.serial.deliver(reply);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            latencies_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+            due += std::chrono::milliseconds(ReplyIntervalMs);
+            arm();
+        });
+        const double cpu_before = ProcessCpuSeconds();
+        if (state.range(1) != 0) {
+            frames.start(FrameIntervalMs);
+        }
+        arm();
+        QEventLoop rest;
+        QTimer::singleShot(RestMs, &rest, &QEventLoop::quit);
+        rest.exec();
+        frames.stop();
+        replies.stop();
+        cpu_share = (ProcessCpuSeconds() - cpu_before) / (RestMs / 1000.0);
+    }
+    if (latencies_ms.empty()) {
+        return;
+    }
+    std::sort(latencies_ms.begin(), latencies_ms.end());
+    state.counters["cpu_percent"] = 100 * cpu_share;
+    state.counters["reply_p50_ms"] = latencies_ms[latencies_ms.size() / 2];
+    state.counters["reply_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
+    state.counters["reply_max_ms"] = latencies_ms.back();
+}
+BENCHMARK(BM_AtRest)->Args({100, 1})->Args({1000, 1})->Args({1000, 0})->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane

@@ -53,21 +53,67 @@ QFont FocusScaleFont(int point_size) {
     return font;
 }
 
-FineScaleDrawing DrawFineScaleImage(KorvaneState& state, const FocusScaleWords& words) {
-    const int ZoomAsPosition = PixelOfFinePosition(state.Meting.FocusPosFine, FocusScaleWidth);
-    const int ZoomAxisWidth = FocusScaleWidth - 4;
+FineScaleDrawing FineScaleOf(KorvaneState& state, const FocusScaleWords& words) {
     const bool metric = state.SetupSettings.MeterFeet == u'M';
-
     FineScaleDrawing drawing;
-    drawing.image = QImage(ZoomAxisWidth, FocusScaleHeight, QImage::Format_RGB32);
-    drawing.image.fill(Qt::black);
-    QPainter painter(&drawing.image);
+    FineScaleContent& c = drawing.content;
+    c.pointer_px = PixelOfFinePosition(state.Meting.FocusPosFine, FocusScaleWidth);
+    c.show_recall = state.FocusAtRecall && !state.FocusAtPreset;
+    c.bf_offset_word = words.bf_offset;
+    c.shows_offset_preset = state.SetupSettings.BFOEnabled;
+    if (c.shows_offset_preset) {
+        c.preset_after_offset = QStringLiteral("@ ") + presetLabel(state);
+    }
+    const double FocusPositieGewenst = static_cast<double>(
+        CalcTargetToDistance(state, state.TargetLocation) + FocusDistanceOffsetMm);
+    c.distance_figure = FixedText(FocusPositieGewenst, 3);
+    c.macro = state.SetupSettings.Macro;
+    if (state.SetupSettings.Squeeze >= 1 && state.SetupSettings.Squeeze <= 5) {
+        c.squeeze_icon = state.SetupSettings.Squeeze - 1;
+    }
+    if (state.FocusAtPreset) {
+        c.label_kind = FineScaleLabel::Preset;
+        c.label = presetLabel(state);
+    } else if (state.IOWaarden.CollimatorLens) {
+        c.label_kind = FineScaleLabel::Estimate;
+        c.label = QString::fromStdString(PositionEstimation(state, state.TargetLocation));
+    }
+    c.shows_distance = !state.IOWaarden.CollimatorLens;
+    if (c.shows_distance) {
+        MeterToFeet(state, FocusPositieGewenst / 1000);
+        c.distance_text = metric ? FixedText(FocusPositieGewenst, 0) + QStringLiteral(" mm")
+                                 : QStringLiteral("%1'%2\"").arg(state.Feet).arg(state.Inches);
+    }
+
+    double offset_mm = 0.0;
+    if (state.SetupSettings.BFOEnabled) {
+        state.Meting.FocalDistance = FocusPositieGewenst;
+        offset_mm = BFOffsetCalc(state, state.Meting.BFOffset);
+        if (state.SetupSettings.ShimSignage != 0) {
+            offset_mm = -offset_mm;
+        }
+    }
+    drawing.show_recall = c.show_recall;
+    drawing.offset_text = FixedText(offset_mm, 3) + QStringLiteral(" mm");
+    drawing.offset_small_digit =
+        static_cast<int>(drawing.offset_text.size()) - OffsetBoxUnitLength - 1;
+    drawing.focal_length_changed =
+        state.SetupSettings.Squeeze >= 0 && state.SetupSettings.Squeeze <= 2;
+    drawing.focal_length_text = FixedText(state.Meting.FocalLenght, 1) + QStringLiteral(" mm");
+    return drawing;
+}
+
+QImage PaintFineScale(const FineScaleContent& c) {
+    const int ZoomAsPosition = c.pointer_px;
+    const int ZoomAxisWidth = FocusScaleWidth - 4;
+    QImage image(ZoomAxisWidth, FocusScaleHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
     painter.setFont(FocusScaleFont());
     painter.setPen(Qt::white);
     painter.drawLine(10, 85, ZoomAxisWidth - 14, 85);
 
-    drawing.show_recall = state.FocusAtRecall && !state.FocusAtPreset;
-    if (drawing.show_recall) {
+    if (c.show_recall) {
         painter.setPen(Lime);
         textOut(painter, 475, 5, QStringLiteral("Recall file"));
     }
@@ -79,83 +125,69 @@ FineScaleDrawing DrawFineScaleImage(KorvaneState& state, const FocusScaleWords& 
                                    QPoint(ZoomAsPosition + 7, 85), QPoint(ZoomAsPosition, 125)}));
 
     painter.setPen(Qt::white);
-    textOut(painter, 760, 5, words.bf_offset);
+    textOut(painter, 760, 5, c.bf_offset_word);
     textOut(painter, 650, 5, QStringLiteral("F"));
 
     painter.setPen(Lime);
-    if (state.SetupSettings.BFOEnabled) {
-        textOut(painter, 872, 5, QStringLiteral("@ ") + presetLabel(state));
+    if (c.shows_offset_preset) {
+        textOut(painter, 872, 5, c.preset_after_offset);
     }
 
     painter.setPen(Qt::white);
     painter.setFont(FocusScaleFont(LargePointSize));
-    const double FocusPositieGewenst = static_cast<double>(
-        CalcTargetToDistance(state, state.TargetLocation) + FocusDistanceOffsetMm);
     // Over the pointer, but kept whole inside the scale at both ends of a block.
-    const QString distance_figure = FixedText(FocusPositieGewenst, 3);
-    const int figure_width = painter.fontMetrics().horizontalAdvance(distance_figure);
+    const int figure_width = painter.fontMetrics().horizontalAdvance(c.distance_figure);
     textOut(painter, std::clamp(ZoomAsPosition - 10, 0, ZoomAxisWidth - figure_width), 35,
-            distance_figure);
+            c.distance_figure);
 
-    if (state.SetupSettings.Macro) {
+    if (c.macro) {
         painter.drawImage(0, 0, ImageList2(MacroSymbolIndex));
     }
-    if (state.SetupSettings.Squeeze >= 1 && state.SetupSettings.Squeeze <= 5) {
-        painter.drawImage(724, 1, ImageList1(state.SetupSettings.Squeeze - 1));
+    if (c.squeeze_icon >= 0) {
+        painter.drawImage(724, 1, ImageList1(c.squeeze_icon));
     }
 
-    if (state.FocusAtPreset) {
-        painter.setPen(Lime);
-        textOut(painter, 35, 5, presetLabel(state));
-    } else if (state.IOWaarden.CollimatorLens) {
-        painter.setPen(Red);
-        textOut(painter, 35, 5,
-                QString::fromStdString(PositionEstimation(state, state.TargetLocation)));
+    // The distance goes over the label, in the label's colour.
+    if (c.label_kind != FineScaleLabel::None) {
+        painter.setPen(c.label_kind == FineScaleLabel::Preset ? Lime : Red);
+        textOut(painter, 35, 5, c.label);
     }
-    if (!state.IOWaarden.CollimatorLens) {
-        MeterToFeet(state, FocusPositieGewenst / 1000);
-        textOut(painter, 35, 5,
-                metric ? FixedText(FocusPositieGewenst, 0) + QStringLiteral(" mm")
-                       : QStringLiteral("%1'%2\"").arg(state.Feet).arg(state.Inches));
+    if (c.shows_distance) {
+        textOut(painter, 35, 5, c.distance_text);
     }
-    painter.end();
+    return image;
+}
 
-    double offset_mm = 0.0;
-    if (state.SetupSettings.BFOEnabled) {
-        state.Meting.FocalDistance = FocusPositieGewenst;
-        offset_mm = BFOffsetCalc(state, state.Meting.BFOffset);
-        if (state.SetupSettings.ShimSignage != 0) {
-            offset_mm = -offset_mm;
-        }
-    }
-    drawing.offset_text = FixedText(offset_mm, 3) + QStringLiteral(" mm");
-    drawing.offset_small_digit =
-        static_cast<int>(drawing.offset_text.size()) - OffsetBoxUnitLength - 1;
-    drawing.focal_length_changed =
-        state.SetupSettings.Squeeze >= 0 && state.SetupSettings.Squeeze <= 2;
-    drawing.focal_length_text = FixedText(state.Meting.FocalLenght, 1) + QStringLiteral(" mm");
+FineScaleDrawing DrawFineScaleImage(KorvaneState& state, const FocusScaleWords& words) {
+    FineScaleDrawing drawing = FineScaleOf(state, words);
+    drawing.image = PaintFineScale(drawing.content);
     return drawing;
 }
 
-QImage DrawMainAxisImage(const KorvaneState& state, int Block, const FocusScaleWords& words) {
+MainAxisContent MainAxisOf(const KorvaneState& state, int Block, const FocusScaleWords& words) {
     const IORecord& io = state.IOWaarden;
-    int L = 0;
-    int FocusDistanceTo = 0;
-    int FocusDistanceFrom = 0;
-    QString FocusLengthMaxText;
+    MainAxisContent c;
+    c.block = Block;
     // The long mount position wins when both inputs say so.
     for (const auto& [active, length] : {std::pair{io.MODShort, state.MODshortLenght},
                                          std::pair{io.MODLong, state.MODLongLenght}}) {
         if (active) {
-            L = length;
-            FocusDistanceTo = ((Block - 1) * 80 + L) / 10;
-            FocusDistanceFrom = (Block * 80 + L) / 10;
-            FocusLengthMaxText = QString::number((L + 800) / 10);
+            c.length = length;
+            c.distance_to = ((Block - 1) * 80 + length) / 10;
+            c.distance_from = (Block * 80 + length) / 10;
         }
     }
-    const bool DistanceError = !io.MODShort && !io.MODLong;
-    const bool blink_on = DistanceError && state.Alternate;
+    c.distance_error = !io.MODShort && !io.MODLong;
+    c.blink_on = c.distance_error && state.Alternate;
+    c.collimator_lens = io.CollimatorLens;
+    if (c.blink_on) {
+        c.mount_warning = words.mount_warning;
+    }
+    return c;
+}
 
+QImage PaintMainAxis(const MainAxisContent& c) {
+    const int Block = c.block;
     QImage image(MainAxisWidth, MainAxisHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -165,7 +197,7 @@ QImage DrawMainAxisImage(const KorvaneState& state, int Block, const FocusScaleW
     painter.drawLine(910, 20, 910, 55);
     painter.drawLine(10, 20, 10, 55);
 
-    if (io.CollimatorLens) {
+    if (c.collimator_lens) {
         painter.setPen(Red);
         painter.setBrush(QBrush(Red, Qt::FDiagPattern));
         rectangle(painter, 10, 5, 101, 45);
@@ -173,30 +205,34 @@ QImage DrawMainAxisImage(const KorvaneState& state, int Block, const FocusScaleW
     painter.setBrush(Qt::black);
 
     painter.setPen(Qt::white);
-    if (blink_on) {
+    if (c.blink_on) {
         textOut(painter, 5, 60, QStringLiteral("??"));
         textOut(painter, 900, 60, QStringLiteral("??"));
-    } else if (!DistanceError) {
-        textOut(painter, 5, 60, QString::number(L / 10));
-        textOut(painter, 900, 60, FocusLengthMaxText);
+    } else if (!c.distance_error) {
+        textOut(painter, 5, 60, QString::number(c.length / 10));
+        textOut(painter, 900, 60, QString::number((c.length + 800) / 10));
     }
 
     painter.setPen(Yellow);
     rectangle(painter, BlockFrameLeftPx(Block), 5, BlockFrameRightPx(Block), 45);
 
     painter.setPen(Qt::white);
-    if (blink_on) {
+    if (c.blink_on) {
         textOut(painter, BlockFrameLeftPx(Block), 60, QStringLiteral("??"));
         textOut(painter, BlockFromFigurePx(Block), 60, QStringLiteral("??"));
         painter.setPen(Red);
         painter.setFont(FocusScaleFont(LargePointSize));
-        textOut(painter, 300, 45, words.mount_warning);
+        textOut(painter, 300, 45, c.mount_warning);
         painter.drawImage(BlockWarningPx(Block), 9, ImageList2(WarningSymbolIndex));
-    } else if (!DistanceError) {
-        textOut(painter, BlockFrameLeftPx(Block), 60, QString::number(FocusDistanceTo));
-        textOut(painter, BlockFromFigurePx(Block), 60, QString::number(FocusDistanceFrom));
+    } else if (!c.distance_error) {
+        textOut(painter, BlockFrameLeftPx(Block), 60, QString::number(c.distance_to));
+        textOut(painter, BlockFromFigurePx(Block), 60, QString::number(c.distance_from));
     }
     return image;
+}
+
+QImage DrawMainAxisImage(const KorvaneState& state, int Block, const FocusScaleWords& words) {
+    return PaintMainAxis(MainAxisOf(state, Block, words));
 }
 
 } // namespace korvane

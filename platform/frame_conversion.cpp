@@ -1,5 +1,7 @@
 #include "platform/frame_conversion.h"
 
+#include "platform/camera_row_kernel.h"
+
 #include <algorithm>
 #include <array>
 
@@ -102,20 +104,6 @@ ConversionError check(const SourceFrame& source) {
                       2L * ((source.width + 1) / 2), (source.height + 1) / 2);
 }
 
-std::uint8_t clampByte(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-}
-
-// ITU-R BT.601 with video levels (Y 16..235), in the usual 8-bit integer form.
-void yuvToBgr(int y, int u, int v, std::uint8_t* out) {
-    const int c = 298 * (y - 16) + 128;
-    const int d = u - 128;
-    const int e = v - 128;
-    out[0] = clampByte((c + 516 * d) >> 8);
-    out[1] = clampByte((c - 100 * d - 208 * e) >> 8);
-    out[2] = clampByte((c + 409 * e) >> 8);
-}
-
 // Output byte (0 blue, 1 green, 2 red) of each mosaic site, indexed by (y & 1) * 2 + (x & 1).
 std::array<int, 4> bayerSites(PixelLayout layout) {
     switch (layout) {
@@ -190,6 +178,30 @@ class Mosaic {
     std::array<int, 4> sites_;
 };
 
+// Which byte of a row holds what, for every layout but the mosaics.
+CameraRow cameraRowOf(PixelLayout layout) {
+    CameraRow row;
+    if (isPacked(layout)) {
+        const PackedBytes p = packedBytesOf(layout);
+        row.coding = RowCoding::Packed;
+        row.bytes_per_pixel = p.bytes_per_pixel;
+        row.blue_or_luma_at = p.blue;
+        row.green_or_u_at = p.green;
+        row.red_or_v_at = p.red;
+    } else if (layout == PixelLayout::Yuyv || layout == PixelLayout::Uyvy) {
+        const bool yuyv = layout == PixelLayout::Yuyv;
+        row.coding = RowCoding::PackedYuv;
+        row.blue_or_luma_at = yuyv ? 0 : 1;
+        row.green_or_u_at = yuyv ? 1 : 0;
+        row.red_or_v_at = yuyv ? 3 : 2;
+    } else {
+        row.coding = RowCoding::TwoPlaneYuv;
+        row.green_or_u_at = layout == PixelLayout::Nv12 ? 0 : 1;
+        row.red_or_v_at = 1 - row.green_or_u_at;
+    }
+    return row;
+}
+
 } // namespace
 
 const char* PixelLayoutName(PixelLayout layout) {
@@ -246,8 +258,8 @@ std::string ConversionErrorText(ConversionError error) {
     return "unknown conversion error";
 }
 
-FrameConverter::FrameConverter(int output_width, int output_height)
-    : width_(output_width), height_(output_height),
+FrameConverter::FrameConverter(int output_width, int output_height, KernelPath path)
+    : width_(output_width), height_(output_height), path_(path),
       bgr_(static_cast<std::size_t>(output_width) * output_height * 3), source_x_(output_width),
       source_y_(output_height) {}
 
@@ -289,47 +301,30 @@ ConversionError FrameConverter::convert(const SourceFrame& source) {
         return error;
     }
     mapGeometry(source.width, source.height);
-    const std::uint8_t* const plane0 = source.plane[0];
-    const long stride0 = source.stride_bytes[0];
-    const auto rows = [&](auto&& pixel) {
+    if (isBayer(source.layout)) {
+        const Mosaic mosaic(source);
         for (int y = 0; y < height_; ++y) {
-            const int sy = source_y_[y];
             std::uint8_t* out = bgr_.data() + static_cast<long>(y) * width_ * 3;
             for (int x = 0; x < width_; ++x, out += 3) {
-                pixel(source_x_[x], sy, out);
+                mosaic.pixel(source_x_[x], source_y_[y], out);
             }
         }
-    };
-
-    if (isPacked(source.layout)) {
-        const PackedBytes p = packedBytesOf(source.layout);
-        rows([&](int sx, int sy, std::uint8_t* out) {
-            const std::uint8_t* in =
-                plane0 + sy * stride0 + static_cast<long>(sx) * p.bytes_per_pixel;
-            out[0] = in[p.blue];
-            out[1] = in[p.green];
-            out[2] = in[p.red];
-        });
-    } else if (source.layout == PixelLayout::Yuyv || source.layout == PixelLayout::Uyvy) {
-        const bool yuyv = source.layout == PixelLayout::Yuyv;
-        const int y_at = yuyv ? 0 : 1;
-        const int u_at = yuyv ? 1 : 0;
-        const int v_at = yuyv ? 3 : 2;
-        rows([&](int sx, int sy, std::uint8_t* out) {
-            const std::uint8_t* pair = plane0 + sy * stride0 + 4L * (sx / 2);
-            yuvToBgr(pair[y_at + 2 * (sx & 1)], pair[u_at], pair[v_at], out);
-        });
-    } else if (isTwoPlane(source.layout)) {
-        const std::uint8_t* const plane1 = source.plane[1];
-        const long stride1 = source.stride_bytes[1];
-        const int u_at = source.layout == PixelLayout::Nv12 ? 0 : 1;
-        rows([&](int sx, int sy, std::uint8_t* out) {
-            const std::uint8_t* chroma = plane1 + (sy / 2) * stride1 + (sx & ~1);
-            yuvToBgr(plane0[sy * stride0 + sx], chroma[u_at], chroma[1 - u_at], out);
-        });
-    } else {
-        const Mosaic mosaic(source);
-        rows([&](int sx, int sy, std::uint8_t* out) { mosaic.pixel(sx, sy, out); });
+        return ConversionError::None;
+    }
+    CameraRow row = cameraRowOf(source.layout);
+    for (int y = 0; y < height_; ++y) {
+        const int sy = source_y_[y];
+        const long offset = static_cast<long>(sy) * source.stride_bytes[0];
+        row.bytes = source.plane[0] + offset;
+        row.readable_bytes = source.plane_bytes[0] - static_cast<std::size_t>(offset);
+        if (row.coding == RowCoding::TwoPlaneYuv) {
+            const long chroma_offset = static_cast<long>(sy / 2) * source.stride_bytes[1];
+            row.chroma = source.plane[1] + chroma_offset;
+            row.chroma_readable_bytes =
+                source.plane_bytes[1] - static_cast<std::size_t>(chroma_offset);
+        }
+        ConvertCameraRow(row, source_x_.data(), width_,
+                         bgr_.data() + static_cast<long>(y) * width_ * 3, path_);
     }
     return ConversionError::None;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/kernel_path.h"
 #include "platform/frame.h"
 
 #include <cstddef>
@@ -62,7 +63,8 @@ std::string ConversionErrorText(ConversionError error);
 // stay comparable.
 class FrameConverter {
   public:
-    explicit FrameConverter(int output_width, int output_height);
+    // The scalar path is the reference the vector code is tested against.
+    FrameConverter(int output_width, int output_height, KernelPath path = KernelPath::Vector);
 
     ConversionError convert(const SourceFrame& source);
     // The last converted picture, valid until the next conversion.
@@ -76,11 +78,12 @@ class FrameConverter {
 
     int width_;
     int height_;
+    KernelPath path_;
     std::vector<std::uint8_t> bgr_;
     // Source column and row of every output column and row, turn included; kept between frames
     // and recomputed only when the source size changes.
-    std::vector<int> source_x_;
-    std::vector<int> source_y_;
+    std::vector<std::int32_t> source_x_;
+    std::vector<std::int32_t> source_y_;
     int mapped_width_ = 0;
     int mapped_height_ = 0;
 };

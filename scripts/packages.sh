@@ -3,6 +3,7 @@ KORVANE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libgl-dev
   libaravis-dev libusb-1.0-0-dev aravis-tools
+  libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   python3 xvfb xdotool poppler-utils
@@ -29,13 +30,12 @@ korvane_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds one build folder: korvane_build DIR [CMAKE ARGS...]
+# Configures and builds one build folder: korvane_build DIR [CMAKE ARGS...]
+# Configuring every time is cheap and keeps a reused folder on the build type asked for.
 # With KORVANE_BUILD_TARGET set, only that target is built.
 korvane_build() {
   local dir=$1
   shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" "$@"
-  fi
+  cmake -S . -B "$dir" "$@"
   cmake --build "$dir" -j "$(nproc)" ${KORVANE_BUILD_TARGET:+--target "$KORVANE_BUILD_TARGET"}
 }

@@ -1,13 +1,15 @@
 #include "video/display_picture.h"
 
+#include "video/picture_row_kernel.h"
+
 #include <algorithm>
 
 namespace korvane {
 
-DisplayPicture::DisplayPicture()
+DisplayPicture::DisplayPicture(KernelPath path)
     : pictures_{QImage(DisplayWidth, DisplayHeight, QImage::Format_RGB32),
                 QImage(DisplayWidth, DisplayHeight, QImage::Format_RGB32)},
-      source_x_(DisplayWidth) {}
+      path_(path), source_x_(DisplayWidth) {}
 
 const QImage& DisplayPicture::render(const WorkingFrame& frame, int height_px) {
     const int height = std::clamp(height_px, 1, DisplayHeight);
@@ -24,15 +26,13 @@ const QImage& DisplayPicture::render(const WorkingFrame& frame, int height_px) {
         source_x_[static_cast<std::size_t>(x)] =
             3 * static_cast<int>(static_cast<long>(x) * frame.width() / DisplayWidth);
     }
+    const long frame_bytes = static_cast<long>(frame.height()) * frame.strideBytes();
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* source =
-            frame.row(static_cast<int>(static_cast<long>(y) * frame.height() / height));
-        auto* target = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < DisplayWidth; ++x) {
-            const std::uint8_t* pixel = source + source_x_[static_cast<std::size_t>(x)];
-            target[x] = 0xFF000000u | (static_cast<QRgb>(pixel[2]) << 16) |
-                        (static_cast<QRgb>(pixel[1]) << 8) | pixel[0];
-        }
+        const int source_y = static_cast<int>(static_cast<long>(y) * frame.height() / height);
+        const std::uint8_t* source = frame.row(source_y);
+        SamplePictureRow(source, static_cast<std::size_t>(frame_bytes - (source - frame.row(0))),
+                         source_x_.data(), DisplayWidth,
+                         reinterpret_cast<std::uint32_t*>(picture.scanLine(y)), path_);
     }
     return picture;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/constants.h"
+#include "common/kernel_path.h"
 #include "video/working_frame.h"
 
 #include <QImage>
 
+#include <cstdint>
 #include <vector>
 
 namespace korvane {
@@ -15,14 +17,15 @@ namespace korvane {
 // other, so no frame allocates one; only a change of height makes each picture anew, once.
 class DisplayPicture {
   public:
-    DisplayPicture();
+    explicit DisplayPicture(KernelPath path = KernelPath::Vector);
     // Renders the frame `height_px` rows high (1..480) and returns the picture to show.
     const QImage& render(const WorkingFrame& frame, int height_px = DisplayHeight);
 
   private:
     QImage pictures_[2];
     int next_ = 0;
-    std::vector<int> source_x_; // byte offset in a source row of each picture column
+    KernelPath path_;
+    std::vector<std::int32_t> source_x_; // byte offset in a source row of each picture column
 };
 
 } // namespace korvane

@@ -2,19 +2,16 @@
 
 #include "common/constants.h"
 #include "common/numeric.h"
+#include "video/area_sum_kernel.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <utility>
 
 namespace korvane {
 
 namespace {
 
-constexpr int BrightLevel = 225;
 constexpr int Blue = 0;
-constexpr int Green = 1;
 
 } // namespace
 
@@ -48,77 +45,16 @@ LevelColour LevelColourOf(int Level) {
     return colour;
 }
 
-namespace {
-
-// The largest row of a working frame, plus the neighbour.
-constexpr int MaxRowPixels = CapWidth + 1;
-
-struct RowSums {
-    std::uint32_t horizontal = 0;
-    std::uint32_t vertical = 0;
-    std::uint32_t level = 0;
-    std::uint32_t bright_level = 0;
-    std::uint32_t bright_count = 0;
-};
-
-// One row of the area: its blue and green bytes separated into plain arrays, then plain loops
-// over them, so the compiler can work on many pixels at once; built for AVX2 as well, chosen
-// when the processor has it. `green_above` holds the previous row's green bytes; `green`
-// receives this row's.
-__attribute__((target_clones("avx2", "default"))) RowSums
-sumRow(const std::uint8_t* row, int width, bool with_vertical, const std::uint8_t* green_above,
-       std::uint8_t* blue, std::uint8_t* green) {
-    for (int x = 0; x <= width; ++x) {
-        blue[x] = row[3 * x + Blue];
-    }
-    for (int x = 0; x < width; ++x) {
-        green[x] = row[3 * x + Green];
-    }
-    RowSums sums;
-    for (int x = 0; x < width; ++x) {
-        const int b = blue[x];
-        const int right = blue[x + 1];
-        sums.horizontal += static_cast<std::uint32_t>(b > right ? b - right : right - b);
-        sums.level += static_cast<std::uint32_t>(b);
-        const bool bright = b > BrightLevel;
-        sums.bright_level += bright ? static_cast<std::uint32_t>(b) : 0u;
-        sums.bright_count += bright ? 1u : 0u;
-    }
-    if (with_vertical) {
-        for (int x = 0; x < width; ++x) {
-            const int upper = green_above[x];
-            const int lower = green[x];
-            sums.vertical +=
-                static_cast<std::uint32_t>(upper > lower ? upper - lower : lower - upper);
-        }
-    }
-    return sums;
-}
-
-} // namespace
-
 AreaSums MeasureAreaSums(const WorkingFrame& frame, const MeasureArea& area) {
-    std::uint8_t blue[MaxRowPixels];
-    std::uint8_t greens[2][MaxRowPixels];
-    std::uint8_t* green_above = greens[0];
-    std::uint8_t* green = greens[1];
+    const AreaTotals totals = SumAreaRows(frame.row(area.top - 1) + 3 * area.left,
+                                          frame.strideBytes(), area.width, area.height);
     AreaSums sums;
+    sums.horizontal = totals.horizontal;
+    sums.vertical = totals.vertical;
+    sums.level = totals.level;
+    sums.bright_level = totals.bright_level;
+    sums.bright_count = totals.bright_count;
     sums.pixels = static_cast<double>(area.width) * area.height;
-    const int last_vertical_row = area.top + area.height - 2; // pairs end with the last-but-one row
-    const std::uint8_t* above = frame.row(area.top - 1) + 3 * area.left;
-    for (int x = 0; x < area.width; ++x) {
-        green_above[x] = above[3 * x + Green];
-    }
-    for (int y = area.top; y < area.top + area.height; ++y) {
-        const RowSums row_sums = sumRow(frame.row(y) + 3 * area.left, area.width,
-                                        y <= last_vertical_row, green_above, blue, green);
-        sums.horizontal += row_sums.horizontal;
-        sums.vertical += row_sums.vertical;
-        sums.level += row_sums.level;
-        sums.bright_level += row_sums.bright_level;
-        sums.bright_count += row_sums.bright_count;
-        std::swap(green_above, green);
-    }
     // The last pixel in reading order at or above the mean: the first one found backwards.
     const double mean = static_cast<double>(sums.level) / sums.pixels;
     for (int y = area.top + area.height - 1; y >= area.top; --y) {

@@ -2,6 +2,7 @@
 #include "platform/bar_indicator.h"
 #include "sim/simulated_camera.h"
 #include "tests/app/window_under_test.h"
+#include "video/diagnostic_line.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -209,9 +210,6 @@ TEST(FrameEvent, MeasuresShowsAndStartsTheDisplayTick) {
     EXPECT_GT(bench.state().Meting.ContrastH, 1.0);
     EXPECT_GT(bench.state().Meting.ContrastV, 1.0);
     EXPECT_TRUE(bench.form.findChild<QTimer*>(QStringLiteral("Timer3"))->isActive());
-    EXPECT_TRUE(bench.form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
-                    ->toPlainText()
-                    .contains(QStringLiteral("--X-")));
 
     bench.state().PreviousLocation = 4321;
     bench.form.Timer3Timer();
@@ -225,6 +223,27 @@ TEST(FrameEvent, MeasuresShowsAndStartsTheDisplayTick) {
     bench.form.VideoCapture1Stop();
     EXPECT_FALSE(bench.form.findChild<QTimer*>(QStringLiteral("Timer3"))->isActive());
 }
+
+// The hidden diagnostic box costs a text document per frame: it is written only while shown.
+class DiagnosticBox : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DiagnosticBox, HoldsTheFramesLineOnlyWhileShown) {
+    const bool shown = GetParam();
+    Bench bench;
+    bench.form.show();
+    auto* Memo1 = bench.form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    Memo1->setVisible(shown);
+    SimulatedCamera camera([] { return 237710; });
+    camera.setFrameHandler(
+        [&](const FrameView& frame) { bench.form.VideoCapture1VideoFrame(frame); });
+    camera.deliverFrame();
+    EXPECT_EQ(Memo1->toPlainText(),
+              shown ? DiagnosticLine(bench.state().Meting, bench.state().SetupSettings)
+                    : QString());
+    EXPECT_EQ(Memo1->toPlainText().contains(QStringLiteral("--X-")), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownOrHidden, DiagnosticBox, ::testing::Bool());
 
 TEST(FrameEvent, ContrastRisesTowardTheBestFocusAndFallsPastIt) {
     Bench bench;
