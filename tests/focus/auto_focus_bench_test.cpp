@@ -1,4 +1,5 @@
 #include "tests/focus/focus_bench_harness.h"
+#include "tests/focus/moves_in_log.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,6 @@ constexpr int best_focus_target = 300000;
 // astigmatism, whose summed curve is lopsided, 60 counts (0.09 mm).
 constexpr double tolerance_counts = 20;
 constexpr double astigmatic_tolerance_counts = 60;
-
-// The actuator positions of the move commands in the controller's log, oldest first.
-std::vector<int> movesInLog(const ControllerEmulation& controller) {
-    std::vector<int> moves;
-    for (const std::string& line : controller.commandLog()) {
-        if (!line.empty() && line.front() == 'M') {
-            moves.push_back(std::stoi(line.substr(1)));
-        }
-    }
-    return moves;
-}
 
 struct StartCase {
     std::string name;

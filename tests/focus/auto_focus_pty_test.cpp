@@ -6,6 +6,8 @@
 #include "sim/controller_emulation.h"
 #include "sim/pty_link.h"
 #include "sim/simulated_camera.h"
+#include "tests/focus/measure_centre.h"
+#include "tests/focus/moves_in_log.h"
 #include "tests/wait_for.h"
 #include "video/measurement.h"
 #include "video/working_frame.h"
@@ -109,15 +111,7 @@ class PtyFocusBench {
                 [this] { actuator_.ActuatorStop(); }};
     }
     void measure(const FrameView& frame) {
-        for (int y = 0; y < frame_height_px; ++y) {
-            std::memcpy(frame_.row(y), frame.row(y),
-                        static_cast<std::size_t>(frame_.strideBytes()));
-        }
-        const MeasureArea area{(frame_width_px - area_px) / 2, (frame_height_px - area_px) / 2,
-                               area_px, area_px};
-        const AreaSums sums = MeasureAreaSums(frame_, area);
-        ContrastHorizontalPixel(state_.Meting, sums);
-        ContrastVerticalPixel(state_.Meting, sums);
+        MeasureCentre(frame, frame_, state_.Meting, area_px);
         auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
 
@@ -132,16 +126,6 @@ class PtyFocusBench {
     QTimer poll_timer_;
     QTimer picture_timer_;
 };
-
-std::vector<int> movesInLog(const ControllerEmulation& controller) {
-    std::vector<int> moves;
-    for (const std::string& line : controller.commandLog()) {
-        if (!line.empty() && line.front() == 'M') {
-            moves.push_back(std::stoi(line.substr(1)));
-        }
-    }
-    return moves;
-}
 
 class AutoFocusOverThePty : public ::testing::TestWithParam<int> {};
 

@@ -7,6 +7,7 @@
 #include "sim/controller_emulation.h"
 #include "sim/emulated_serial_port.h"
 #include "sim/simulated_camera.h"
+#include "tests/focus/measure_centre.h"
 #include "video/measurement.h"
 #include "video/working_frame.h"
 
@@ -132,15 +133,7 @@ class FocusBench {
     }
 
     void measure(const FrameView& frame) {
-        for (int y = 0; y < frame_height_px; ++y) {
-            std::memcpy(frame_.row(y), frame.row(y),
-                        static_cast<std::size_t>(frame_.strideBytes()));
-        }
-        const MeasureArea area{(frame_width_px - area_px) / 2, (frame_height_px - area_px) / 2,
-                               area_px, area_px};
-        const AreaSums sums = MeasureAreaSums(frame_, area);
-        ContrastHorizontalPixel(state_.Meting, sums);
-        ContrastVerticalPixel(state_.Meting, sums);
+        MeasureCentre(frame, frame_, state_.Meting, area_px);
         auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
 

@@ -1,6 +1,7 @@
 #include "video/area_sum_kernel.h"
 
 #include "tests/simd_targets.h"
+#include "tests/video/random_colour_frame.h"
 #include "video/working_frame.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,6 @@
 
 namespace korvane {
 namespace {
-
-// Every byte random: the three colours differ, and about one blue byte in nine is above 225.
-WorkingFrame RandomColourFrame(int width, int height, unsigned seed) {
-    WorkingFrame frame;
-    frame.resize(width, height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y) {
-        for (int i = 0; i < frame.strideBytes(); ++i) {
-            frame.row(y)[i] = static_cast<std::uint8_t>(random());
-        }
-    }
-    return frame;
-}
 
 struct AreaCase {
     const char* what;

@@ -1,6 +1,7 @@
 #include "video/picture_row_kernel.h"
 
 #include "tests/simd_targets.h"
+#include "tests/video/random_colour_frame.h"
 #include "video/display_picture.h"
 #include "video/working_frame.h"
 
@@ -12,18 +13,6 @@
 
 namespace korvane {
 namespace {
-
-WorkingFrame RandomColourFrame(int width, int height, unsigned seed) {
-    WorkingFrame frame;
-    frame.resize(width, height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y) {
-        for (int i = 0; i < frame.strideBytes(); ++i) {
-            frame.row(y)[i] = static_cast<std::uint8_t>(random());
-        }
-    }
-    return frame;
-}
 
 struct PictureSize {
     int frame_width;
