@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -56,22 +57,36 @@ struct FocusWindow {
         form.Timer1Timer();
     }
 
-    template <typename Condition> bool runUntil(Condition done, int limit_ms = run_limit_ms) {
+    // Advances the controller's time with the event loop and hands the window a picture every
+    // `picture_interval_ms`: a little faster than the window takes them (7 a second) while a
+    // run measures, and only often enough to keep the camera counted as present while the
+    // target merely moves. Rendering is slow in a sanitizer build, and a picture the window
+    // would drop is not rendered.
+    template <typename Condition>
+    bool runUntil(Condition done, int limit_ms = run_limit_ms, int picture_interval_ms = 70) {
+        QElapsedTimer since_picture;
         return waitFor(
             [&] {
                 controller.advance(20);
-                camera.deliverFrame();
+                if (!since_picture.isValid() || since_picture.elapsed() >= picture_interval_ms) {
+                    camera.deliverFrame();
+                    since_picture.start();
+                }
                 return done();
             },
             limit_ms);
     }
+    template <typename Condition> bool moveUntil(Condition done) {
+        return runUntil(done, run_limit_ms, 250);
+    }
 
     // Homed, then the target near the lens's focus.
     void homeAndGoNearFocus() {
-        ASSERT_TRUE(runUntil([&] { return form.state().fase == HomingPhase::Homed && !controller.isMoving(); }));
+        ASSERT_TRUE(moveUntil(
+            [&] { return form.state().fase == HomingPhase::Homed && !controller.isMoving(); }));
         form.state().TargetLocation = start_target;
         form.actuator().ActuatorGoto(9);
-        ASSERT_TRUE(runUntil(
+        ASSERT_TRUE(moveUntil(
             [&] { return form.state().PreviousLocation == ActuatorCountsOfTarget(start_target); }));
     }
 
