@@ -9,13 +9,13 @@ namespace {
 // The fit over a full sweep of 300 noisy points, as after each auto-focus sweep and on every
 // redraw of the through-focus view.
 void BM_BestFocusFit(benchmark::State& state) {
-    testing::CurveSpec spec;
-    spec.shape = testing::CurveShape::Lorentzian;
-    spec.points = 300;
-    spec.step_counts = 30;
-    spec.first_counts = 295500;
-    spec.noise = 0.03;
-    const auto curve = testing::MakeCurve(spec);
+    testing::CurveDesign design;
+    design.shape = testing::CurveShape::Lorentzian;
+    design.points = 300;
+    design.step_counts = 30;
+    design.first_counts = 295500;
+    design.noise = 0.03;
+    const auto curve = testing::MakeCurve(design);
     for (auto _ : state) {
         const FocusFit fit = FitBestFocus(curve);
         benchmark::DoNotOptimize(fit.peak_position_counts);

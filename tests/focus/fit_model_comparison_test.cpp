@@ -11,8 +11,8 @@
 namespace korvane {
 namespace {
 
+using testing::CurveDesign;
 using testing::CurveShape;
-using testing::CurveSpec;
 
 struct ModelScore {
     double rms_error_counts = 0.0;
@@ -32,17 +32,17 @@ ModelScore Score(FocusCurveModel model, double noise) {
         std::mt19937 offsets(static_cast<unsigned>(shape) + 100);
         std::uniform_real_distribution<double> offset(-100.0, 100.0);
         for (int i = 0; i < curves_per_shape; ++i) {
-            CurveSpec spec;
-            spec.shape = shape;
-            spec.peak_counts = 300000 + offset(offsets);
-            spec.noise = noise;
-            spec.seed = static_cast<unsigned>(1000 * static_cast<int>(shape) + i);
-            const FocusFit fit = FitBestFocus(testing::MakeCurve(spec), model);
+            CurveDesign design;
+            design.shape = shape;
+            design.peak_counts = 300000 + offset(offsets);
+            design.noise = noise;
+            design.seed = static_cast<unsigned>(1000 * static_cast<int>(shape) + i);
+            const FocusFit fit = FitBestFocus(testing::MakeCurve(design), model);
             if (!fit.found()) {
                 ++score.refused;
                 continue;
             }
-            const double error = fit.peak_position_counts - spec.peak_counts;
+            const double error = fit.peak_position_counts - design.peak_counts;
             squares += error * error;
             ++found;
         }

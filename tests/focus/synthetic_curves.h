@@ -14,7 +14,7 @@ enum class CurveShape { Gaussian, Lorentzian, Asymmetric, Flat };
 // peaking at `peak_counts` with a full width at half height of `width_counts` (Asymmetric: that
 // width on the low side, twice it on the high side), over a baseline of 20 and 100 high, with
 // normal noise of `noise` (of the height) from `seed`.
-struct CurveSpec {
+struct CurveDesign {
     CurveShape shape = CurveShape::Gaussian;
     double peak_counts = 300000;
     double width_counts = 1200;
@@ -28,19 +28,19 @@ struct CurveSpec {
 inline constexpr double curve_baseline = 20.0;
 inline constexpr double curve_height = 100.0;
 
-inline double ShapeAt(const CurveSpec& spec, double x) {
-    const double d = x - spec.peak_counts;
-    switch (spec.shape) {
+inline double ShapeAt(const CurveDesign& design, double x) {
+    const double d = x - design.peak_counts;
+    switch (design.shape) {
     case CurveShape::Gaussian: {
-        const double sigma = spec.width_counts / 2.3548;
+        const double sigma = design.width_counts / 2.3548;
         return std::exp(-0.5 * d * d / (sigma * sigma));
     }
     case CurveShape::Lorentzian: {
-        const double gamma = spec.width_counts / 2.0;
+        const double gamma = design.width_counts / 2.0;
         return 1.0 / (1.0 + d * d / (gamma * gamma));
     }
     case CurveShape::Asymmetric: {
-        const double sigma = (d < 0 ? 1.0 : 2.0) * spec.width_counts / 2.3548;
+        const double sigma = (d < 0 ? 1.0 : 2.0) * design.width_counts / 2.3548;
         return std::exp(-0.5 * d * d / (sigma * sigma));
     }
     case CurveShape::Flat:
@@ -49,13 +49,13 @@ inline double ShapeAt(const CurveSpec& spec, double x) {
     return 0.0;
 }
 
-inline std::vector<CurvePoint> MakeCurve(const CurveSpec& spec) {
-    std::mt19937 random(spec.seed);
-    std::normal_distribution<double> noise(0.0, spec.noise * curve_height);
+inline std::vector<CurvePoint> MakeCurve(const CurveDesign& design) {
+    std::mt19937 random(design.seed);
+    std::normal_distribution<double> noise(0.0, design.noise * curve_height);
     std::vector<CurvePoint> curve;
-    for (int i = 0; i < spec.points; ++i) {
-        const double x = spec.first_counts + i * spec.step_counts;
-        curve.push_back({x, curve_baseline + curve_height * ShapeAt(spec, x) + noise(random)});
+    for (int i = 0; i < design.points; ++i) {
+        const double x = design.first_counts + i * design.step_counts;
+        curve.push_back({x, curve_baseline + curve_height * ShapeAt(design, x) + noise(random)});
     }
     return curve;
 }
