@@ -13,9 +13,10 @@ constexpr int frame_height_px = 1200;
 constexpr int bytes_per_pixel = 3;
 } // namespace
 
-SimulatedCamera::SimulatedCamera(std::function<int()> actuator_position, SimulatedLens lens)
+SimulatedCamera::SimulatedCamera(std::function<int()> actuator_position, SimulatedLens lens,
+                                 FramePacing pacing)
     : actuator_position_(std::move(actuator_position)), lens_(lens),
-      target_(frame_width_px, frame_height_px),
+      target_(frame_width_px, frame_height_px), pacing_(pacing),
       frame_(static_cast<std::size_t>(frame_width_px) * frame_height_px * bytes_per_pixel) {
     setNoiseLevels(lens_.noise_levels);
     connect(&frame_timer_, &QTimer::timeout, this, [this] { deliverFrame(); });
@@ -42,14 +43,18 @@ bool SimulatedCamera::start() {
     if (!selected_ || !plugged_in_ || frames_per_second_ <= 0) {
         return false;
     }
-    frame_timer_.start(static_cast<int>(std::lround(1000.0 / frames_per_second_)));
+    running_ = true;
+    if (pacing_ == FramePacing::OwnTimer) {
+        frame_timer_.start(static_cast<int>(std::lround(1000.0 / frames_per_second_)));
+    }
     return true;
 }
 
 void SimulatedCamera::stop() {
-    if (!frame_timer_.isActive()) {
+    if (!running_) {
         return;
     }
+    running_ = false;
     frame_timer_.stop();
     if (stop_handler_) {
         stop_handler_();
@@ -57,7 +62,7 @@ void SimulatedCamera::stop() {
 }
 
 bool SimulatedCamera::isWorking() const {
-    return frame_timer_.isActive();
+    return running_;
 }
 
 void SimulatedCamera::setContrast(int contrast) {
@@ -82,6 +87,7 @@ void SimulatedCamera::setErrorHandler(std::function<void(const std::string&)> ha
 
 void SimulatedCamera::unplug() {
     plugged_in_ = false;
+    running_ = false;
     frame_timer_.stop();
     if (error_handler_) {
         error_handler_("the camera was unplugged");

@@ -31,13 +31,19 @@ struct SimulatedLens {
     double best_focus_blur_px = 0.0;
 };
 
+// Who times the simulated camera's pictures: its own timer at the frame rate, as a camera
+// does, or the caller alone through deliverFrame() (tests that run faster than real time and
+// must not have pictures rendered that nobody asked for).
+enum class FramePacing { OwnTimer, ByCaller };
+
 // A capture device with one camera, "UI-1640SE-C (simulated)", that looks through the
 // simulated lens at the test target. Its blur follows the simulated actuator's position.
 class SimulatedCamera : public QObject, public CaptureDevice {
   public:
     static constexpr const char* camera_name = "UI-1640SE-C (simulated)";
 
-    SimulatedCamera(std::function<int()> actuator_position, SimulatedLens lens = {});
+    SimulatedCamera(std::function<int()> actuator_position, SimulatedLens lens = {},
+                    FramePacing pacing = FramePacing::OwnTimer);
 
     std::vector<std::string> deviceNames() const override;
     bool selectDevice(const std::string& name) override;
@@ -85,6 +91,8 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     TestTarget target_;
     ContrastLut contrast_;
     QTimer frame_timer_;
+    FramePacing pacing_;
+    bool running_ = false;
     std::string format_name_;
     double frames_per_second_ = 7.0;
     bool selected_ = false;

@@ -7,6 +7,7 @@
 #include "sim/emulated_serial_port.h"
 #include "sim/pty_link.h"
 #include "tests/app/test_station.h"
+#include "tests/controller_clock.h"
 #include "tests/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,12 @@ TEST(Homing, APulledControllerLeavesTheProgramRunning) {
 struct MemoryBench {
     explicit MemoryBench(ControllerFaults faults) { controller.setFaults(faults); }
 
-    // Lets simulated time run with the event loop until `done` holds.
+    // Runs the event loop until `done` holds, the controller's time four times as fast as the
+    // clock's.
     template <typename Condition> bool runUntil(Condition done) {
         return waitFor(
             [&] {
-                controller.advance(20);
+                clock.catchUp();
                 return done();
             },
             30000);
@@ -131,6 +133,7 @@ struct MemoryBench {
 
     TestStation station;
     ControllerEmulation controller;
+    ControllerClock clock{controller, 4.0};
     EmulatedSerialPort serial{controller};
     FakeCaptureDevice camera;
     ScriptedDialogs dialogs;
@@ -180,7 +183,7 @@ class ControllerReturns : public ::testing::TestWithParam<ReturnCase> {};
 
 TEST_P(ControllerReturns, IsHomedAgainAndGoesBackToTheTarget) {
     MemoryBench bench({});
-    auto& [station, controller, serial, camera, dialogs, shell, form] = bench;
+    auto& [station, controller, clock, serial, camera, dialogs, shell, form] = bench;
     form.FormCreate();
     ASSERT_TRUE(bench.runUntil([&] { return commandsOf(controller) == HomingCommands; }));
     form.state().TargetLocation = 300000;

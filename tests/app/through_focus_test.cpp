@@ -8,6 +8,7 @@
 #include "sim/emulated_serial_port.h"
 #include "sim/simulated_camera.h"
 #include "tests/app/test_station.h"
+#include "tests/controller_clock.h"
 #include "tests/wait_for.h"
 
 #include <QAction>
@@ -28,8 +29,13 @@ namespace {
 constexpr int best_focus_target = 300000;
 constexpr int start_target = 297500;
 constexpr int backlash_counts = 300;
-// Generous: a whole run is about 200 pictures, each rendered and measured.
-constexpr int run_limit_ms = 120000;
+// The picture noise moves the fitted peak: up to 25 counts were seen over starts and picture
+// timings. 40 counts (0.06 mm) is a fourteenth of this lens's depth of focus (551 counts); the
+// play of the drive, missed by approaching from the wrong side, is 300.
+constexpr int landing_tolerance_counts = 40;
+// Generous: a whole run is about 200 pictures, each rendered and measured, which took 90 s in a
+// sanitizer build beside two busy cores.
+constexpr int run_limit_ms = 300000;
 
 SimulatedLens benchLens() {
     SimulatedLens lens;
@@ -49,7 +55,8 @@ int movesIn(const ControllerEmulation& controller) {
 }
 
 // The window on the controller emulation in memory, with play in the drive, and the simulated
-// camera. Simulated time and pictures advance with the event loop.
+// camera. The controller's time follows the wall clock; the camera renders only the pictures the
+// event loop asks for, none on a timer of its own.
 struct FocusWindow {
     FocusWindow() {
         controller.setBacklashCounts(backlash_counts);
@@ -57,17 +64,17 @@ struct FocusWindow {
         form.Timer1Timer();
     }
 
-    // Advances the controller's time with the event loop and hands the window a picture every
-    // `picture_interval_ms`: a little faster than the window takes them (7 a second) while a
-    // run measures, and only often enough to keep the camera counted as present while the
-    // target merely moves. Rendering is slow in a sanitizer build, and a picture the window
-    // would drop is not rendered.
+    // Runs the event loop, the controller keeping up with the clock, and hands the window a
+    // picture every `picture_interval_ms`: a little faster than the window takes them (7 a
+    // second) while a run measures, and only often enough to keep the camera counted as present
+    // while the target merely moves. Rendering is slow in a sanitizer build, and a picture the
+    // window would drop is not rendered.
     template <typename Condition>
     bool runUntil(Condition done, int limit_ms = run_limit_ms, int picture_interval_ms = 70) {
         QElapsedTimer since_picture;
         return waitFor(
             [&] {
-                controller.advance(20);
+                clock.catchUp();
                 if (!since_picture.isValid() || since_picture.elapsed() >= picture_interval_ms) {
                     camera.deliverFrame();
                     since_picture.start();
@@ -98,11 +105,13 @@ struct FocusWindow {
     int progress() { return child<QProgressBar>("AutoFocusProgress")->value(); }
 
     TestStation station;
-    ControllerEmulation controller;
+    // Near the end stop, so that homing is short.
+    ControllerEmulation controller{ControllerEmulation::Options{.start_position = 20000}};
+    ControllerClock clock{controller};
     EmulatedSerialPort serial{controller};
     SimulatedCamera camera{
         [this] { return static_cast<int>(std::lround(controller.physicalPosition())); },
-        benchLens()};
+        benchLens(), FramePacing::ByCaller};
     ScriptedDialogs dialogs;
     FakeShell shell;
     TMainform form{Devices{serial, camera, dialogs, shell}};
@@ -117,7 +126,8 @@ TEST(ThroughFocusWindow, AutoFocusEndsAtBestFocusWithTheOffsetShown) {
     ASSERT_TRUE(bench.runUntil([&] { return !bench.form.autoFocusRunning(); }));
 
     KorvaneState& state = bench.form.state();
-    EXPECT_NEAR(StrokeCounts - bench.controller.physicalPosition(), best_focus_target, 20);
+    EXPECT_NEAR(StrokeCounts - bench.controller.physicalPosition(), best_focus_target,
+                landing_tolerance_counts);
     EXPECT_EQ(state.PreviousLocation, ActuatorCountsOfTarget(state.TargetLocation));
     EXPECT_EQ(bench.progress(), 100);
     KorvaneState expected = state;

@@ -1,5 +1,9 @@
 #include "sim/simulated_camera.h"
 
+#include "tests/wait_for.h"
+
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +121,32 @@ TEST_F(SimulatedCameraTest, DeliversOneFullSizeFrameEachTime) {
     EXPECT_EQ(last.width, frame_width_px);
     EXPECT_EQ(last.height, frame_height_px);
     EXPECT_EQ(last.stride_bytes, frame_width_px * 3);
+}
+
+// A started camera renders pictures on its own at the frame rate unless its caller paces it;
+// paced by the caller it is still working and renders exactly the pictures asked for.
+TEST(SimulatedCameraPacing, OwnTimerDeliversAloneAndCallerPacedOnlyWhenAsked) {
+    for (const FramePacing pacing : {FramePacing::OwnTimer, FramePacing::ByCaller}) {
+        SimulatedCamera camera{[] { return 0; }, SimulatedLens{}, pacing};
+        int frames = 0;
+        camera.setFrameHandler([&frames](const FrameView&) { ++frames; });
+        camera.setFrameRate(50.0);
+        ASSERT_TRUE(camera.selectDevice(camera.deviceNames().front()));
+        ASSERT_TRUE(camera.start());
+        EXPECT_TRUE(camera.isWorking());
+        if (pacing == FramePacing::OwnTimer) {
+            EXPECT_TRUE(waitFor([&frames] { return frames >= 2; }));
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            waitFor([&waited] { return waited.elapsed() >= 200; });
+            EXPECT_EQ(frames, 0) << "ten frame intervals passed";
+            camera.deliverFrame();
+            EXPECT_EQ(frames, 1);
+        }
+        camera.stop();
+        EXPECT_FALSE(camera.isWorking());
+    }
 }
 
 struct BlurCase {
