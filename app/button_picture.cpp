@@ -115,6 +115,8 @@ const char* PictureResourceOf(Picture picture) {
         return ":/pictures/crosshairs.svg";
     case Picture::ClearCurve:
         return ":/pictures/edit-delete.svg";
+    case Picture::ScaleCheck:
+        return ":/pictures/view-calendar-tasks.svg";
     case Picture::None:
     case Picture::Macro:
     case Picture::Infinity:

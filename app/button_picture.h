@@ -49,6 +49,7 @@ enum class Picture {
     ThroughFocus,
     AutoFocus,
     ClearCurve,
+    ScaleCheck,
 };
 
 // The picture at `size_px` square, transparent around it; a null pixmap for Picture::None.

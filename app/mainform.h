@@ -48,6 +48,7 @@ class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 struct ThroughFocusSession;
+struct ScaleCheckSession;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
@@ -209,6 +210,14 @@ class TMainform : public QWidget {
     void stopAutoFocus();
     bool autoFocusRunning() const;
     bool throughFocusShown() const;
+    // The guided check of the focus scale: for each mark of the preset screen's bank and unit,
+    // the technician sets the lens's ring to it and auto focus finds where the lens focuses
+    // (mainform_scale_check.cpp).
+    void ScaleCheckButtonClick();
+    void ScaleCheckStartClick();
+    void stopScaleCheck();
+    bool scaleCheckShown() const;
+    bool scaleCheckRunning() const;
 
     // Preset distances and banks.
     void FillPresetButtons();
@@ -469,6 +478,15 @@ class TMainform : public QWidget {
     bool drawThroughFocusView();
     std::unique_ptr<ThroughFocusSession, void (*)(ThroughFocusSession*)> through_focus_{nullptr,
                                                                                         nullptr};
+    // Starts auto focus around a target location; false when it cannot start (told why).
+    bool startAutoFocus(int around_target_counts);
+    // The guided focus-scale check (mainform_scale_check.cpp).
+    void buildScaleCheckControls();
+    void askNextScaleMark();
+    // An auto-focus run has ended; `peak_counts` is its best focus when it found one.
+    void scaleCheckRunEnded(std::optional<double> peak_counts, bool stopped);
+    void showScaleCheckTable();
+    std::unique_ptr<ScaleCheckSession, void (*)(ScaleCheckSession*)> scale_check_{nullptr, nullptr};
     // What the focus-scale pictures and the offset box show now: a status reply (twenty a
     // second) repaints only what changed.
     std::optional<FineScaleContent> shown_fine_scale_;

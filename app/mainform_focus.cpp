@@ -57,6 +57,7 @@ void TMainform::buildFocusMenu() {
     });
     buildThroughFocusControls();
     buildPresetScreen();
+    buildScaleCheckControls();
 }
 
 void TMainform::connectFocusControls() {

@@ -130,13 +130,21 @@ void TMainform::ThroughFocusClearClick() {
 }
 
 void TMainform::AutoFocusButtonClick() {
+    if (scaleCheckRunning()) {
+        return;
+    }
+    // From where the carriage is, as the controller last reported it.
+    startAutoFocus(ActuatorCountsOfTarget(state_.PreviousLocation));
+}
+
+bool TMainform::startAutoFocus(int around_target_counts) {
     ThroughFocusSession& session = *through_focus_;
     if (session.auto_focus.running() || movesRefused(true)) {
-        return;
+        return false;
     }
     if (state_.ErrorArray[CameraErrorSlot] == 1) {
         devices_.dialogs.showMessage(MessageKind::Error, messageText("AutoFocusNoCamera"));
-        return;
+        return false;
     }
     if (!session.shown) {
         ThroughFocusButtonClick();
@@ -145,9 +153,8 @@ void TMainform::AutoFocusButtonClick() {
     session.run_shown = true;
     session.progress->setValue(0);
     session.stop_button->setEnabled(true);
-    // From where the carriage is, as the controller last reported it.
-    session.auto_focus.start(
-        PlanAutoFocus(ActuatorCountsOfTarget(state_.PreviousLocation), state_.Meting.FocalLenght));
+    session.auto_focus.start(PlanAutoFocus(around_target_counts, state_.Meting.FocalLenght));
+    return true;
 }
 
 void TMainform::stopAutoFocus() {
@@ -175,7 +182,8 @@ void TMainform::throughFocusMeasured() {
     }
     ThroughFocusSession& session = *through_focus_;
     // Only positions of a homed controller that answers mean a place on the stroke.
-    if (session.have_position && state_.fase == HomingPhase::Homed && state_.IOWaarden.ActuatorPresent) {
+    if (session.have_position && state_.fase == HomingPhase::Homed &&
+        state_.IOWaarden.ActuatorPresent) {
         session.record.add(session.target_counts, state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
     session.auto_focus.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
@@ -216,6 +224,11 @@ void TMainform::autoFocusStepped() {
             devices_.dialogs.showMessage(MessageKind::Error, messageText(key));
         });
     }
+    scaleCheckRunEnded(
+        end == AutoFocusEnd::Focused
+            ? std::optional<double>(session.auto_focus.bestFit().peak_position_counts)
+            : std::nullopt,
+        end == AutoFocusEnd::Stopped);
 }
 
 bool TMainform::drawThroughFocusView() {

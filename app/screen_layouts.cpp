@@ -113,6 +113,8 @@ constexpr const char* PresetButtonNames[] = {
 constexpr ControlDesign PresetFixed[] = {
     {"SpeedButton40", K::Button, at(4, 4), nullptr, P::Back},
     {"BitBtn13", K::Button, at(65, 4), nullptr, P::Infinity},
+    // The guided check of the focus scale, over the bank and unit shown here.
+    {"ScaleCheckButton", K::Button, at(4, 93), "Scale", P::ScaleCheck},
     {"CheckBox1",
      K::CheckBox,
      {4, 56, 110, 17},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/records.h"
+#include "common/scale_check_record.h"
 
 #include <string>
 
@@ -42,6 +43,9 @@ struct KorvaneState {
     bool FocusMouseDown = false;
     bool FocusAtPreset = false;
     bool FocusAtRecall = false;
+
+    // The last guided check of the focus scale.
+    ScaleCheckResult ScaleCheck;
 
     // Zoom track.
     ZoomTrackArray ZoomTrack;

@@ -9,12 +9,13 @@ namespace korvane {
 
 // The fixed kinds of message box the program asks or tells with.
 enum class MessageKind {
-    Error,        // error icon, OK
-    Warning,      // warning icon, OK and Cancel
-    WarningOk,    // warning icon, OK: a warning that offers no choice
-    ConfirmOk,    // confirmation, OK
-    ConfirmYesNo, // confirmation, Yes and No
-    Information,  // information, OK
+    Error,           // error icon, OK
+    Warning,         // warning icon, OK and Cancel
+    WarningOk,       // warning icon, OK: a warning that offers no choice
+    ConfirmOk,       // confirmation, OK
+    ConfirmYesNo,    // confirmation, Yes and No
+    ConfirmOkCancel, // confirmation, OK and Cancel: an instruction the operator may decline
+    Information,     // information, OK
 };
 
 enum class MessageAnswer { Ok, Cancel, Yes, No };

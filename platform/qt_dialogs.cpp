@@ -29,6 +29,9 @@ MessageLook lookOf(MessageKind kind) {
         return {"Warning", QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
     case MessageKind::ConfirmOk:
         return {"Confirm", QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok};
+    case MessageKind::ConfirmOkCancel:
+        return {"Confirm", QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Cancel};
     case MessageKind::ConfirmYesNo:
         return {"Confirm", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                 QMessageBox::No};

@@ -103,6 +103,30 @@ template <typename Format> std::string zoomColumn(const KorvaneState& state, For
     return text;
 }
 
+template <typename Format> std::string scaleCheckColumn(const KorvaneState& state, Format format) {
+    std::string text;
+    for (const ScaleCheckRow& row : state.ScaleCheck.rows) {
+        const bool measured = row.verdict != ScaleVerdict::NotMeasured;
+        text += line(measured ? format(row) : std::string("-"));
+    }
+    return text;
+}
+
+std::string signedFixed(double value, int decimals) {
+    return (value >= 0 ? "+" : "") + fixed(value, decimals);
+}
+
+std::string scaleCheckSummary(const KorvaneState& state) {
+    const ScaleCheckResult& check = state.ScaleCheck;
+    if (check.rows.empty()) {
+        return line("Not run");
+    }
+    return line("Bank " + std::to_string(check.bank + 1) + ", " +
+                (check.scale == 0 ? "metre" : "feet") + " marks, focal length " +
+                fixed(check.focal_length_mm, 1) + " mm; within " + fixed(check.tolerance_dof, 2) +
+                " of the depth of field at f/2 with a circle of confusion of 0.025 mm");
+}
+
 std::string infinityReference(const KorvaneState& state) {
     const int counts = state.SetupSettings.BFAfstand;
     return line(std::to_string(counts) + " counts, target at " +
@@ -181,6 +205,37 @@ std::optional<std::string> ReportValue(const ReportContext& context, std::string
     if (sameName(name, "Copyright")) {
         return line("Made with Korvane, " + context.program_version +
                     ". Values as measured on this bench at the time shown.");
+    }
+    if (sameName(name, "ScaleCheckSummary")) {
+        return scaleCheckSummary(state);
+    }
+    if (sameName(name, "ScaleCheckMark")) {
+        std::string text;
+        for (const ScaleCheckRow& row : state.ScaleCheck.rows) {
+            text += line(row.mark);
+        }
+        return text;
+    }
+    if (sameName(name, "ScaleCheckMeasured")) {
+        return scaleCheckColumn(
+            state, [](const ScaleCheckRow& row) { return fixed(row.measured_mm, 0) + " mm"; });
+    }
+    if (sameName(name, "ScaleCheckErrorMm")) {
+        return scaleCheckColumn(
+            state, [](const ScaleCheckRow& row) { return signedFixed(row.error_mm, 1) + " mm"; });
+    }
+    if (sameName(name, "ScaleCheckErrorDof")) {
+        return scaleCheckColumn(
+            state, [](const ScaleCheckRow& row) { return signedFixed(row.error_dof, 2); });
+    }
+    if (sameName(name, "ScaleCheckVerdict")) {
+        std::string text;
+        for (const ScaleCheckRow& row : state.ScaleCheck.rows) {
+            text += line(row.verdict == ScaleVerdict::Within    ? "within"
+                         : row.verdict == ScaleVerdict::Outside ? "OUTSIDE"
+                                                                : "not measured");
+        }
+        return text;
     }
     if (sameName(name, "ZTPoint")) {
         return zoomColumn(state, [](int i, const ZoomTrackRecord&) { return std::to_string(i); });

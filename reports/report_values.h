@@ -36,7 +36,9 @@ std::optional<std::string> frxReport1GetValue(const ReportContext& context,
 
 // What a template may ask for: the values above, then the engine's own [Date] and [Time],
 // then the record of the lens test ([Version], [InfinityReference], [Unit], [Copyright], and
-// the zoom-track columns [ZTPoint], [ZTFocal], [ZTDeviation]).
+// the zoom-track columns [ZTPoint], [ZTFocal], [ZTDeviation], and the focus-scale check's
+// [ScaleCheckSummary] and columns [ScaleCheckMark], [ScaleCheckMeasured], [ScaleCheckErrorMm],
+// [ScaleCheckErrorDof], [ScaleCheckVerdict]).
 std::optional<std::string> ReportValue(const ReportContext& context, std::string_view name);
 
 } // namespace korvane

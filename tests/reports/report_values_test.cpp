@@ -46,6 +46,19 @@ TEST_P(ReportValues, AreTheLinesOfTheValueTable) {
 }
 
 void nothing(KorvaneState&) {}
+// A check of three marks: one within, one outside the tolerance, one auto focus could not focus.
+void scaleChecked(KorvaneState& state) {
+    ScaleCheckResult& check = state.ScaleCheck;
+    check.bank = 1;
+    check.focal_length_mm = 50.0;
+    check.tolerance_dof = 0.5;
+    check.rows.resize(3);
+    check.rows[0] = {1,        "1.20", 300000, false, 1200.0,
+                     299000.0, 1204.4, 4.4,    0.12,  ScaleVerdict::Within};
+    check.rows[1] = {2,        "3.00", 250000, false,  3000.0,
+                     252000.0, 2950.0, -50.0,  -0.812, ScaleVerdict::Outside};
+    check.rows[2].mark = "5.00";
+}
 void atInfinity(KorvaneState& state) {
     state.FocusAtPreset = true;
     state.CurrentWaarde = -1;
@@ -139,6 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
                       s.ZoomTrack[1] = {35.5, -0.25};
                   },
                   Zoom, "ZTDeviation", "0.013 mm\r\n-0.250 mm\r\n"},
+        ValueCase{"ScaleCheckNotRun", nothing, Basic, "ScaleCheckSummary", "Not run\r\n"},
+        ValueCase{"ScaleCheckSummary", scaleChecked, Basic, "ScaleCheckSummary",
+                  "Bank 2, metre marks, focal length 50.0 mm; within 0.50 of the depth of field "
+                  "at f/2 with a circle of confusion of 0.025 mm\r\n"},
+        ValueCase{"ScaleCheckMarks", scaleChecked, Basic, "ScaleCheckMark",
+                  "1.20\r\n3.00\r\n5.00\r\n"},
+        ValueCase{"ScaleCheckMeasured", scaleChecked, Basic, "ScaleCheckMeasured",
+                  "1204 mm\r\n2950 mm\r\n-\r\n"},
+        ValueCase{"ScaleCheckErrors", scaleChecked, Basic, "ScaleCheckErrorMm",
+                  "+4.4 mm\r\n-50.0 mm\r\n-\r\n"},
+        ValueCase{"ScaleCheckDepths", scaleChecked, Basic, "ScaleCheckErrorDof",
+                  "+0.12\r\n-0.81\r\n-\r\n"},
+        ValueCase{"ScaleCheckVerdicts", scaleChecked, Basic, "ScaleCheckVerdict",
+                  "within\r\nOUTSIDE\r\nnot measured\r\n"},
         ValueCase{"UnknownName", nothing, Basic, "Nope", std::nullopt}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 

@@ -1,0 +1,95 @@
+#include "tests/app/window_under_test.h"
+#include "tests/wait_for.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvane {
+namespace {
+
+// Bank 1 has two metre marks with positions and one without; bank 2 has none.
+const char* const MarkTable = "268855\r\n"
+                              "0 0 239785 1.20\r\n"
+                              "0 0 250539 3.00\r\n"
+                              "0 0 0 5.00\r\n"
+                              "1 0 1 FEET\r\n";
+
+// The window homed with a controller that answers and a camera, the check's view opened from
+// the preset screen.
+struct ScaleCheckBench : WindowUnderTest {
+    ScaleCheckBench() {
+        station.write("Korvane-loc.ini", MarkTable);
+        serial.names = {"COM3"};
+        form.FormCreate();
+        state().fase = HomingPhase::Homed;
+        state().IOWaarden.ActuatorPresent = true;
+        state().Meting.FocalLenght = 50.0;
+        state().ErrorArray[CameraErrorSlot] = 0;
+        click("ScaleCheckButton");
+        dialogs.shown.clear();
+    }
+    void click(const char* name) {
+        form.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    }
+    QTableWidget* table() { return form.findChild<QTableWidget*>("ScaleCheckTable"); }
+    std::string cell(int row, int column) {
+        return table()->item(row, column)->text().toStdString();
+    }
+    bool enabled(const char* name) {
+        return form.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled();
+    }
+};
+
+TEST(ScaleCheck, AsksForTheRingOnTheFirstMarkAndEndsWhenTheTechnicianDeclines) {
+    ScaleCheckBench bench;
+    EXPECT_TRUE(bench.form.scaleCheckShown());
+    bench.dialogs.answers = {MessageAnswer::Cancel};
+    bench.click("ScaleCheckStart");
+
+    ASSERT_EQ(bench.dialogs.shown.size(), 1U);
+    EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::ConfirmOkCancel);
+    EXPECT_NE(bench.dialogs.shown[0].text.find("1.20"), std::string::npos);
+    EXPECT_FALSE(bench.form.scaleCheckRunning());
+    EXPECT_FALSE(bench.form.autoFocusRunning());
+    ASSERT_EQ(bench.table()->rowCount(), 2) << "the mark without a position is left out";
+    EXPECT_EQ(bench.cell(1, 0), "3.00");
+    EXPECT_EQ(bench.cell(0, 4), "not measured");
+    EXPECT_TRUE(bench.enabled("ScaleCheckStart"));
+    EXPECT_FALSE(bench.enabled("ScaleCheckStop"));
+}
+
+// Once the ring is set, auto focus runs around the mark's position; the check's stop ends it
+// and the check, the mark left unmeasured.
+TEST(ScaleCheck, RunsAutoFocusAroundTheMarkUntilStopped) {
+    ScaleCheckBench bench;
+    bench.click("ScaleCheckStart");
+    ASSERT_TRUE(bench.form.scaleCheckRunning());
+    ASSERT_TRUE(bench.form.autoFocusRunning());
+    EXPECT_TRUE(bench.enabled("ScaleCheckStop"));
+    EXPECT_FALSE(bench.enabled("ScaleCheckStart"));
+
+    bench.click("ScaleCheckStop");
+    EXPECT_FALSE(bench.form.autoFocusRunning());
+    ASSERT_TRUE(waitFor([&] { return bench.enabled("ScaleCheckStart"); }));
+    EXPECT_FALSE(bench.form.scaleCheckRunning());
+    EXPECT_EQ(bench.dialogs.shown.size(), 1U) << "no second mark asked for after the stop";
+    EXPECT_EQ(bench.cell(0, 4), "not measured");
+    EXPECT_EQ(bench.state().ScaleCheck.rows.size(), 2U);
+}
+
+TEST(ScaleCheck, ABankWithoutMarksIsRefusedWithAMessage) {
+    ScaleCheckBench bench;
+    bench.state().SetupSettings.MemBank = 1;
+    bench.click("ScaleCheckStart");
+    ASSERT_EQ(bench.dialogs.shown.size(), 1U);
+    EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_NE(bench.dialogs.shown[0].text.find("no preset"), std::string::npos);
+    EXPECT_FALSE(bench.form.scaleCheckRunning());
+}
+
+} // namespace
+} // namespace korvane

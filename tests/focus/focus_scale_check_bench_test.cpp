@@ -1,0 +1,76 @@
+#include "actuator/position_math.h"
+#include "focus/focus_scale_check.h"
+#include "sim/simulated_focus_ring.h"
+#include "tests/focus/focus_bench_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using testing::BenchSettings;
+using testing::FocusBench;
+
+constexpr double focal_length_mm = 75.0;
+constexpr int run_limit_ms = 120000;
+// Auto focus lands within 20 counts on this bench (its own tests); the fitted peak within 30.
+constexpr double tolerance_counts = 30;
+
+// The guided check on the simulated bench: the lens's focus ring carries engraving errors set
+// in counts; for each mark the ring is turned to it and auto focus runs from the mark's
+// preset position, as the window does. The errors found are the ones set, and the verdicts
+// follow from their size: 400 counts is a small share of the depth of field at f/2, 6000 counts
+// more than half of it. The drive has no play here: the simulated ring's positions are the
+// carriage's, while the table and auto focus count the motor's steps, which trail or lead the
+// carriage by the play depending on the direction of the last move.
+TEST(FocusScaleCheckOnTheBench, FindsTheMarkErrorsSetOnTheFocusRing) {
+    KorvaneState geometry;
+    MODDistance(geometry);
+    const auto distance_mm_of = [&geometry](int counts) {
+        return CalcTargetToDistance(geometry, counts);
+    };
+    AfstandTabel table;
+    table[1][0][0] = {"1.20", 300000, 0};
+    table[2][0][0] = {"3.00", 260000, 0};
+    const std::vector<int> set_errors = {6000, -400}; // physical actuator counts
+    const std::vector<ScaleVerdict> verdicts = {ScaleVerdict::Outside, ScaleVerdict::Within};
+
+    SimulatedFocusRing ring(ActuatorCountsOfTarget(268855));
+    ring.setMarks(FocusRingMarksOf(table, 0, 0));
+    ASSERT_TRUE(ring.setMarkErrors(set_errors));
+    std::vector<ScaleCheckRow> rows = ScaleCheckMarks(table, 0, 0, distance_mm_of);
+    ASSERT_EQ(rows.size(), set_errors.size());
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].mark);
+        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
+        BenchSettings settings;
+        settings.start_target_counts = rows[i].mark_counts;
+        settings.best_focus_physical_counts = ring.sharpPositionCounts();
+        settings.noise_levels = 2.0;
+        FocusBench bench(settings);
+        bench.startAutoFocus(focal_length_mm);
+        bench.run(run_limit_ms);
+        ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
+        EnterScaleMeasurement(rows[i], bench.autoFocus().bestFit().peak_position_counts,
+                              distance_mm_of, focal_length_mm, DefaultScaleToleranceDof);
+
+        // Target counts run the other way from the actuator's.
+        const int error_target_counts = -set_errors[i];
+        ASSERT_TRUE(rows[i].measured_counts.has_value());
+        EXPECT_NEAR(*rows[i].measured_counts - rows[i].mark_counts, error_target_counts,
+                    tolerance_counts);
+        const double set_error_mm =
+            distance_mm_of(rows[i].mark_counts + error_target_counts) - rows[i].mark_mm;
+        const double mm_per_count =
+            std::abs(distance_mm_of(rows[i].mark_counts + 1000) - rows[i].mark_mm) / 1000;
+        EXPECT_NEAR(rows[i].error_mm, set_error_mm, tolerance_counts * mm_per_count + 0.5);
+        EXPECT_EQ(rows[i].verdict, verdicts[i])
+            << "error " << rows[i].error_mm << " mm, " << rows[i].error_dof << " depths of field";
+    }
+}
+
+} // namespace
+} // namespace korvane
