@@ -218,17 +218,21 @@ void TMainform::autoFocusStepped() {
         DrawFocusAxis();
     }
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    if (const char* key = endMessageKey(end)) {
-        // Shown after the event that ended the run has been handled, not inside it.
-        QTimer::singleShot(0, this, [this, key] {
-            devices_.dialogs.showMessage(MessageKind::Error, messageText(key));
-        });
-    }
-    scaleCheckRunEnded(
+    const std::optional<double> peak_counts =
         end == AutoFocusEnd::Focused
             ? std::optional<double>(session.auto_focus.bestFit().peak_position_counts)
-            : std::nullopt,
-        end == AutoFocusEnd::Stopped);
+            : std::nullopt;
+    const bool stopped = end == AutoFocusEnd::Stopped;
+    if (const char* key = endMessageKey(end)) {
+        // Shown after the event that ended the run has been handled, not inside it; a running
+        // focus-scale check goes on once the message has been read, not under it.
+        QTimer::singleShot(0, this, [this, key, peak_counts, stopped] {
+            devices_.dialogs.showMessage(MessageKind::Error, messageText(key));
+            scaleCheckRunEnded(peak_counts, stopped);
+        });
+    } else {
+        scaleCheckRunEnded(peak_counts, stopped);
+    }
 }
 
 bool TMainform::drawThroughFocusView() {

@@ -62,6 +62,11 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) 
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     look.buttons, parent_);
     box.setEscapeButton(look.escape);
+    // Modal to the window it belongs to only: the simulated bench's own window stays usable
+    // while a message waits, as the real bench's lens ring does.
+    if (parent_ != nullptr) {
+        box.setWindowModality(Qt::WindowModal);
+    }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     const QMessageBox::StandardButton button =

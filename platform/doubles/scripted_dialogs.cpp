@@ -2,10 +2,17 @@
 
 #include <QDialog>
 
+#include <algorithm>
+
 namespace korvane {
 
 MessageAnswer ScriptedDialogs::showMessage(MessageKind kind, const std::string& text) {
     shown.push_back({kind, text});
+    if (while_message) {
+        most_messages_open = std::max(most_messages_open, ++messages_open_);
+        while_message();
+        --messages_open_;
+    }
     if (!answers.empty()) {
         const MessageAnswer answer = answers.front();
         answers.pop_front();

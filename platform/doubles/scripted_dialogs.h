@@ -25,6 +25,11 @@ class ScriptedDialogs : public Dialogs {
     std::vector<std::string> modal_dialogs; // object names, in the order shown
     // Runs while a modal dialog "is shown": a test types on its keys here.
     std::function<void(QDialog&)> while_modal;
+    // Runs while a message box "is shown", as the real box's own event loop runs: a test lets
+    // timers and events through here. The most boxes ever open at once tells whether one
+    // opened over another.
+    std::function<void()> while_message;
+    int most_messages_open = 0;
     struct SaveQuestion {
         std::string title;
         std::string folder;
@@ -40,6 +45,9 @@ class ScriptedDialogs : public Dialogs {
     std::optional<std::string> askSaveFileName(const std::string& title, const std::string& folder,
                                                const std::string& filter,
                                                const std::string& proposed_name) override;
+
+  private:
+    int messages_open_ = 0;
 };
 
 } // namespace korvane

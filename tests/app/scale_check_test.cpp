@@ -1,8 +1,11 @@
 #include "tests/app/window_under_test.h"
 #include "tests/wait_for.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,33 @@ TEST(ScaleCheck, RunsAutoFocusAroundTheMarkUntilStopped) {
     EXPECT_EQ(bench.dialogs.shown.size(), 1U) << "no second mark asked for after the stop";
     EXPECT_EQ(bench.cell(0, 4), "not measured");
     EXPECT_EQ(bench.state().ScaleCheck.rows.size(), 2U);
+}
+
+// A mark auto focus could not focus is told, and the next mark asked for only once that
+// message has been read: boxes run their own event loop, and a question must not open over it.
+TEST(ScaleCheck, AFailedMarkIsToldBeforeTheNextMarkIsAskedFor) {
+    ScaleCheckBench bench;
+    // Each box stays open a tenth of a second while its reader reads, and runs what was posted,
+    // as a box's own event loop does.
+    bench.dialogs.while_message = [] {
+        QCoreApplication::sendPostedEvents();
+        QEventLoop box;
+        QTimer::singleShot(100, &box, &QEventLoop::quit);
+        box.exec();
+    };
+    bench.click("ScaleCheckStart");
+    ASSERT_TRUE(bench.form.autoFocusRunning());
+    bench.serial.loseLink();
+    ASSERT_TRUE(waitFor([&] { return bench.dialogs.shown.size() >= 3; }));
+
+    const auto& shown = bench.dialogs.shown;
+    EXPECT_EQ(shown[0].kind, MessageKind::ConfirmOkCancel);
+    EXPECT_EQ(shown[1].kind, MessageKind::Error);
+    EXPECT_NE(shown[1].text.find("actuator is gone"), std::string::npos) << shown[1].text;
+    EXPECT_EQ(shown[2].kind, MessageKind::ConfirmOkCancel);
+    EXPECT_NE(shown[2].text.find("3.00"), std::string::npos) << shown[2].text;
+    EXPECT_EQ(bench.dialogs.most_messages_open, 1) << "a box opened over another";
+    EXPECT_EQ(bench.cell(0, 4), "not measured");
 }
 
 TEST(ScaleCheck, ABankWithoutMarksIsRefusedWithAMessage) {
