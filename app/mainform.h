@@ -486,6 +486,7 @@ class TMainform : public QWidget {
     // An auto-focus run has ended; `peak_counts` is its best focus when it found one.
     void scaleCheckRunEnded(std::optional<double> peak_counts, bool stopped);
     void showScaleCheckTable();
+    double focusDistanceMmOf(int target_counts) const;
     std::unique_ptr<ScaleCheckSession, void (*)(ScaleCheckSession*)> scale_check_{nullptr, nullptr};
     // What the focus-scale pictures and the offset box show now: a status reply (twenty a
     // second) repaints only what changed.

@@ -97,6 +97,11 @@ void TMainform::buildScaleCheckControls() {
     session.panel->hide();
 }
 
+// Where a lens is sharp when the target stands at `target_counts`, as the focus scale shows it.
+double TMainform::focusDistanceMmOf(int target_counts) const {
+    return CalcTargetToDistance(state_, target_counts) + static_cast<double>(FocusDistanceOffsetMm);
+}
+
 bool TMainform::scaleCheckShown() const {
     return scale_check_ && scale_check_->shown;
 }
@@ -120,7 +125,7 @@ void TMainform::ScaleCheckStartClick() {
     if (session.running || autoFocusRunning() || movesRefused(true)) {
         return;
     }
-    const auto distance_mm_of = [this](int counts) { return CalcTargetToDistance(state_, counts); };
+    const auto distance_mm_of = [this](int counts) { return focusDistanceMmOf(counts); };
     ScaleCheckResult check;
     check.bank = state_.SetupSettings.MemBank;
     check.scale = unitScale();
@@ -180,7 +185,7 @@ void TMainform::scaleCheckRunEnded(std::optional<double> peak_counts, bool stopp
     ScaleCheckResult& check = state_.ScaleCheck;
     EnterScaleMeasurement(
         check.rows[session.next], peak_counts,
-        [this](int counts) { return CalcTargetToDistance(state_, counts); }, check.focal_length_mm,
+        [this](int counts) { return focusDistanceMmOf(counts); }, check.focal_length_mm,
         check.tolerance_dof);
     ++session.next;
     if (stopped) {

@@ -176,6 +176,23 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {R"(BF offset\s+:\s+0\.016 mm\s+@ 3'4"\s*$)", R"(Focus dist\.\s+:\s+3'4"\s*$)",
                     R"(Unit\s+:\s+Feet and inches\s*$)"}},
+        LayoutCase{"ScaleCheckNotRun",
+                   [](KorvaneState&) {},
+                   {R"(^\s*Focus scale check\s*$)", R"(^\s*Not run\s*$)"}},
+        LayoutCase{"ScaleCheckRows",
+                   [](KorvaneState& s) {
+                       ScaleCheckResult& check = s.ScaleCheck;
+                       check.focal_length_mm = 75.0;
+                       check.tolerance_dof = 0.5;
+                       check.rows.resize(2);
+                       check.rows[0] = {1,       "0.70", 38144, false, 700.0,
+                                        38744.0, 699.1,  -0.9,  -0.24, ScaleVerdict::Within};
+                       check.rows[1] = {2, "0.80", 105358, false, 800.0};
+                   },
+                   {R"(Mark\s+Focused at\s+Error\s+Error \(depths of field\)\s+Verdict\s*$)",
+                    R"(0\.70\s+699 mm\s+-0\.9 mm\s+-0\.24\s+within\s*$)",
+                    R"(0\.80\s+-\s+-\s+-\s+not measured\s*$)",
+                    R"(Bank 1, metre marks, focal length 75\.0 mm)"}},
         LayoutCase{"Header",
                    [](KorvaneState&) {},
                    {R"(Date & time\s+:\s+07/03/2024 / 14:05:09\s+Inventory#\s+:)",
