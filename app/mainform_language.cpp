@@ -100,6 +100,9 @@ void TMainform::switchLanguage(Language language, const char* name) {
         if (!gain_kind_label_->isHidden()) {
             showGainKind();
         }
+        if (scaleCheckShown()) {
+            showScaleCheckTable();
+        }
         WriteIniFile();
     });
 }

@@ -111,6 +111,15 @@ TEST(ScaleCheck, AFailedMarkIsToldBeforeTheNextMarkIsAskedFor) {
     EXPECT_EQ(bench.cell(0, 4), "not measured");
 }
 
+TEST(ScaleCheck, TheOpenTableFollowsALanguageSwitch) {
+    ScaleCheckBench bench;
+    bench.form.Chinese1Click();
+    EXPECT_EQ(bench.table()->horizontalHeaderItem(0)->text().toStdString(), "刻度");
+    EXPECT_EQ(bench.form.findChild<QPushButton*>("ScaleCheckStart")->text().toStdString(), "开始");
+    bench.form.English1Click();
+    EXPECT_EQ(bench.table()->horizontalHeaderItem(0)->text().toStdString(), "Mark");
+}
+
 TEST(ScaleCheck, ABankWithoutMarksIsRefusedWithAMessage) {
     ScaleCheckBench bench;
     bench.state().SetupSettings.MemBank = 1;
