@@ -3,6 +3,7 @@
 #include "bench/opencv_measure.h"
 #include "bench/per_target.h"
 #include "common/constants.h"
+#include "video/area_sum_kernel.h"
 #include "video/display_picture.h"
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
@@ -95,7 +96,7 @@ BENCHMARK(BM_Measure)->Unit(benchmark::kMicrosecond);
 // The same with the vector code held to one instruction set, for each the processor has:
 // the floor above is AVX2, so BM_Measure/AVX2 is its like-for-like peer.
 [[maybe_unused]] const bool MeasureTargetsRegistered = [] {
-    RegisterPerTarget("BM_Measure", HWY_TARGETS, BM_Measure, benchmark::kMicrosecond);
+    RegisterPerTarget("BM_Measure", AreaSumTargets(), BM_Measure, benchmark::kMicrosecond);
     return true;
 }();
 
