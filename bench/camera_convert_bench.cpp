@@ -1,11 +1,14 @@
 #include "bench/avx2_floor.h"
+#include "bench/per_target.h"
 #include "common/constants.h"
 #include "platform/frame_conversion.h"
 
 #include <benchmark/benchmark.h>
+#include <hwy/highway.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace korvane {
@@ -91,6 +94,20 @@ KORVANE_CAMERA_CASE(NV12, PixelLayout::Nv12, 1600, 1200);
 KORVANE_CAMERA_CASE(BayerRG8, PixelLayout::BayerRggb8, 1600, 1200);
 KORVANE_CAMERA_CASE(NV12_1920x1080, PixelLayout::Nv12, 1920, 1080);
 KORVANE_CAMERA_CASE(YUYV_640x480, PixelLayout::Yuyv, 640, 480);
+
+// The most common camera layouts with the vector code held to each instruction set.
+[[maybe_unused]] const bool CameraTargetsRegistered = [] {
+    const auto one = [](const char* name, PixelLayout layout) {
+        RegisterPerTarget(
+            std::string("BM_CameraConvert/") + name, HWY_TARGETS,
+            [layout](benchmark::State& state) { BM_CameraConvert(state, layout, 1600, 1200); },
+            benchmark::kMillisecond);
+    };
+    one("BGR24", PixelLayout::Bgr24);
+    one("YUYV", PixelLayout::Yuyv);
+    one("NV12", PixelLayout::Nv12);
+    return true;
+}();
 
 } // namespace
 } // namespace korvane

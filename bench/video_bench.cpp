@@ -1,7 +1,9 @@
 #include "bench/avx2_floor.h"
 #include "bench/camera_frame.h"
 #include "bench/opencv_measure.h"
+#include "bench/per_target.h"
 #include "common/constants.h"
+#include "video/area_sum_kernel.h"
 #include "video/display_picture.h"
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
@@ -93,19 +95,8 @@ BENCHMARK(BM_Measure)->Unit(benchmark::kMicrosecond);
 
 // The same with the vector code held to one instruction set, for each the processor has:
 // the floor above is AVX2, so BM_Measure/AVX2 is its like-for-like peer.
-void MeasureOnTarget(benchmark::State& state, std::int64_t target) {
-    hwy::SetSupportedTargetsForTest(target);
-    BM_Measure(state);
-    hwy::SetSupportedTargetsForTest(0);
-}
-
 [[maybe_unused]] const bool MeasureTargetsRegistered = [] {
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        benchmark::RegisterBenchmark(
-            (std::string("BM_Measure/") + hwy::TargetName(target)).c_str(),
-            [target](benchmark::State& state) { MeasureOnTarget(state, target); })
-            ->Unit(benchmark::kMicrosecond);
-    }
+    RegisterPerTarget("BM_Measure", AreaSumTargets(), BM_Measure, benchmark::kMicrosecond);
     return true;
 }();
 
@@ -172,6 +163,14 @@ void BM_DisplayConvert(benchmark::State& state, KernelPath path) {
 }
 BENCHMARK_CAPTURE(BM_DisplayConvert, vector, KernelPath::Vector)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DisplayConvert, scalar, KernelPath::Scalar)->Unit(benchmark::kMicrosecond);
+
+[[maybe_unused]] const bool DisplayTargetsRegistered = [] {
+    RegisterPerTarget(
+        "BM_DisplayConvert", HWY_TARGETS,
+        [](benchmark::State& state) { BM_DisplayConvert(state, KernelPath::Vector); },
+        benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace
 } // namespace korvane

@@ -4,20 +4,26 @@
 #include <hwy/highway.h>
 #include <hwy/targets.h>
 
+#include <cstdint>
+
 namespace korvane {
 
-// Runs `check` once for every instruction set the vector kernels were built for that this
-// processor has (without AVX2 among them), the kernels' run-time choice held to that one; then
-// the choice is free again.
-template <class Check> void ForEachSimdTarget(Check&& check) {
-    const auto targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (const auto target : targets) {
+// Runs `check` once for every instruction set this processor has that the kernel under test
+// was built for (`built_for`, Highway's target bits; all of them unless a kernel leaves some
+// out), the kernels' run-time choice held to that one; then the choice is free again.
+template <class Check> void ForEachSimdTarget(Check&& check, std::int64_t built_for = ~0LL) {
+    int runs = 0;
+    for (const auto target : hwy::SupportedAndGeneratedTargets()) {
+        if ((target & built_for) == 0) {
+            continue;
+        }
         hwy::SetSupportedTargetsForTest(target);
         SCOPED_TRACE(hwy::TargetName(target));
         check();
+        ++runs;
     }
     hwy::SetSupportedTargetsForTest(0);
+    ASSERT_GT(runs, 0);
 }
 
 } // namespace korvane

@@ -2,6 +2,9 @@
 
 // Compiled once for each instruction set Highway targets; the processor's best is chosen at
 // run time, so the speed does not hang on the optimisation level or the build machine.
+// Not for AVX-512: its three-way de-interleave costs more than the wider sums save, and the
+// measurement ran about a fifth slower than with AVX2 on a processor with both.
+#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "video/area_sum_kernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
@@ -143,6 +146,10 @@ HWY_AFTER_NAMESPACE();
 namespace korvane {
 
 HWY_EXPORT(SumAreaRowsVector);
+
+std::int64_t AreaSumTargets() {
+    return HWY_TARGETS;
+}
 
 AreaTotals SumAreaRows(const std::uint8_t* above, std::ptrdiff_t stride_bytes, int width,
                        int height) {

@@ -22,6 +22,9 @@ struct AreaTotals {
 // `width` is at most 1600.
 AreaTotals SumAreaRows(const std::uint8_t* above, std::ptrdiff_t stride_bytes, int width,
                        int height);
+// The instruction sets (Highway's target bits) the vector sums are built for; the run-time
+// choice takes the best of these the processor has.
+std::int64_t AreaSumTargets();
 // The same sums one byte at a time.
 AreaTotals SumAreaRowsScalar(const std::uint8_t* above, std::ptrdiff_t stride_bytes, int width,
                              int height);

@@ -46,17 +46,29 @@ TEST_P(AreaSumKernel, VectorCodeOfEveryInstructionSetEqualsTheScalarSums) {
     if (c.width * c.height >= 100) {
         ASSERT_GT(expected.bright_count, 0u) << "the bright sums would go untested: " << c.what;
     }
-    ForEachSimdTarget([&] {
-        const AreaTotals got = SumAreaRows(above, frame.strideBytes(), c.width, c.height);
-        EXPECT_EQ(got.horizontal, expected.horizontal) << c.what;
-        EXPECT_EQ(got.vertical, expected.vertical) << c.what;
-        EXPECT_EQ(got.level, expected.level) << c.what;
-        EXPECT_EQ(got.bright_level, expected.bright_level) << c.what;
-        EXPECT_EQ(got.bright_count, expected.bright_count) << c.what;
-    });
+    ForEachSimdTarget(
+        [&] {
+            const AreaTotals got = SumAreaRows(above, frame.strideBytes(), c.width, c.height);
+            EXPECT_EQ(got.horizontal, expected.horizontal) << c.what;
+            EXPECT_EQ(got.vertical, expected.vertical) << c.what;
+            EXPECT_EQ(got.level, expected.level) << c.what;
+            EXPECT_EQ(got.bright_level, expected.bright_level) << c.what;
+            EXPECT_EQ(got.bright_count, expected.bright_count) << c.what;
+        },
+        AreaSumTargets());
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, AreaSumKernel, ::testing::ValuesIn(AreaCases));
+
+// AVX-512 measured slower than AVX2 for these sums, so a processor with both must get AVX2.
+TEST(AreaSumKernelTargets, X86BuildsAvx2ButNotAvx512) {
+#if HWY_ARCH_X86_64
+    EXPECT_NE(AreaSumTargets() & HWY_AVX2, 0);
+    EXPECT_EQ(AreaSumTargets() & (HWY_AVX3 | HWY_AVX3_DL), 0);
+#else
+    GTEST_SKIP() << "x86-64 only";
+#endif
+}
 
 } // namespace
 } // namespace korvane
