@@ -1,6 +1,7 @@
 #include "platform/camera_row_kernel.h"
 
 #include "platform/frame_conversion.h"
+#include "tests/platform/random_camera_frame.h"
 #include "tests/simd_targets.h"
 
 #include <gtest/gtest.h>
@@ -11,44 +12,6 @@
 
 namespace korvane {
 namespace {
-
-// A camera frame of random bytes whose buffers end with its last byte, so that a vector read
-// past the frame would show (and the address sanitizer would catch it).
-struct RandomCameraFrame {
-    RandomCameraFrame(PixelLayout layout, int width, int height, int padding) {
-        const bool two_planes = layout == PixelLayout::Nv12 || layout == PixelLayout::Nv21;
-        int row0 = width;
-        if (layout == PixelLayout::Bgr24 || layout == PixelLayout::Rgb24) {
-            row0 = 3 * width;
-        } else if (layout == PixelLayout::Yuyv || layout == PixelLayout::Uyvy) {
-            row0 = 4 * ((width + 1) / 2);
-        } else if (layout != PixelLayout::Mono8 && !two_planes) {
-            row0 = 4 * width;
-        }
-        const int row1 = 2 * ((width + 1) / 2);
-        source.layout = layout;
-        source.width = width;
-        source.height = height;
-        source.stride_bytes[0] = row0 + padding;
-        planes[0].resize(static_cast<std::size_t>(source.stride_bytes[0]) * (height - 1) + row0);
-        if (two_planes) {
-            source.stride_bytes[1] = row1 + padding;
-            planes[1].resize(
-                static_cast<std::size_t>(source.stride_bytes[1]) * ((height + 1) / 2 - 1) + row1);
-        }
-        std::mt19937 random(23);
-        for (int p = 0; p < 2; ++p) {
-            for (std::uint8_t& byte : planes[p]) {
-                byte = static_cast<std::uint8_t>(random());
-            }
-            source.plane[p] = planes[p].empty() ? nullptr : planes[p].data();
-            source.plane_bytes[p] = planes[p].size();
-        }
-    }
-
-    std::vector<std::uint8_t> planes[2];
-    SourceFrame source;
-};
 
 struct Geometry {
     int source_width;
@@ -79,7 +42,7 @@ class CameraRowKernel : public ::testing::TestWithParam<std::tuple<PixelLayout, 
 
 TEST_P(CameraRowKernel, VectorCodeOfEveryInstructionSetEqualsTheScalarConversion) {
     const auto [layout, g] = GetParam();
-    const RandomCameraFrame frame(layout, g.source_width, g.source_height, g.padding);
+    const RandomCameraFrame frame(layout, g.source_width, g.source_height, g.padding, 23u);
     FrameConverter scalar(g.output_width, g.output_height, KernelPath::Scalar);
     ASSERT_EQ(scalar.convert(frame.source), ConversionError::None);
     const std::vector<std::uint8_t> expected = BytesOf(scalar.view());

@@ -1,5 +1,7 @@
 #include "platform/frame_conversion.h"
 
+#include "tests/platform/random_camera_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,58 +15,8 @@ namespace {
 
 using Bgr = std::array<std::uint8_t, 3>;
 
-// A camera frame of random bytes with padded rows, held in buffers exactly as long as the
-// frame needs, so that a read past the end is caught by the address sanitizer.
-struct CameraFrame {
-    CameraFrame(PixelLayout layout, int width, int height, unsigned seed) {
-        std::mt19937 random(seed);
-        const bool two_planes = layout == PixelLayout::Nv12 || layout == PixelLayout::Nv21;
-        const int row0 = layout == PixelLayout::Yuyv || layout == PixelLayout::Uyvy
-                             ? 4 * ((width + 1) / 2)
-                             : width * BytesPerPixel(layout);
-        const int rows1 = (height + 1) / 2;
-        const int row1 = 2 * ((width + 1) / 2);
-        const int padding = 3;
-        source.layout = layout;
-        source.width = width;
-        source.height = height;
-        source.stride_bytes[0] = row0 + padding;
-        planes[0].resize(static_cast<std::size_t>(source.stride_bytes[0]) * (height - 1) + row0);
-        if (two_planes) {
-            source.stride_bytes[1] = row1 + padding;
-            planes[1].resize(static_cast<std::size_t>(source.stride_bytes[1]) * (rows1 - 1) + row1);
-        }
-        for (int p = 0; p < 2; ++p) {
-            for (std::uint8_t& byte : planes[p]) {
-                byte = static_cast<std::uint8_t>(random());
-            }
-            source.plane[p] = planes[p].empty() ? nullptr : planes[p].data();
-            source.plane_bytes[p] = planes[p].size();
-        }
-    }
-
-    static int BytesPerPixel(PixelLayout layout) {
-        switch (layout) {
-        case PixelLayout::Bgr24:
-        case PixelLayout::Rgb24:
-            return 3;
-        case PixelLayout::Bgrx32:
-        case PixelLayout::Rgbx32:
-        case PixelLayout::Xrgb32:
-        case PixelLayout::Xbgr32:
-            return 4;
-        default:
-            return 1;
-        }
-    }
-
-    int at(int plane, int x, int y) const {
-        return planes[plane][static_cast<std::size_t>(y) * source.stride_bytes[plane] + x];
-    }
-
-    std::vector<std::uint8_t> planes[2];
-    SourceFrame source;
-};
+// Bytes after each row of the test frames, so that a conversion must follow the stride.
+constexpr int frame_padding = 3;
 
 std::uint8_t Clamped(int value) {
     return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
@@ -97,7 +49,7 @@ int MosaicColour(PixelLayout layout, int x, int y) {
 }
 
 // The upright picture's pixel (x, y), read the slow and obvious way.
-Bgr ReferencePixel(const CameraFrame& frame, int x, int y) {
+Bgr ReferencePixel(const RandomCameraFrame& frame, int x, int y) {
     const SourceFrame& s = frame.source;
     const auto byte = [&](int offset) { return static_cast<std::uint8_t>(frame.at(0, offset, y)); };
     switch (s.layout) {
@@ -154,7 +106,7 @@ Bgr ReferencePixel(const CameraFrame& frame, int x, int y) {
 
 // The expected output: the source cut to the output's proportions around its centre, sampled
 // at each output pixel's centre, then turned by 180 degrees.
-std::vector<std::uint8_t> ReferenceOutput(const CameraFrame& frame, int width, int height) {
+std::vector<std::uint8_t> ReferenceOutput(const RandomCameraFrame& frame, int width, int height) {
     const int sw = frame.source.width;
     const int sh = frame.source.height;
     const double source_aspect = static_cast<double>(sw) / sh;
@@ -214,7 +166,7 @@ class ConversionOfEveryLayout : public ::testing::TestWithParam<std::tuple<Pixel
 
 TEST_P(ConversionOfEveryLayout, MatchesTheReferenceByteForByte) {
     const auto [layout, g] = GetParam();
-    const CameraFrame frame(layout, g.source_width, g.source_height, 17u);
+    const RandomCameraFrame frame(layout, g.source_width, g.source_height, frame_padding, 17u);
     FrameConverter converter(g.output_width, g.output_height);
     ASSERT_EQ(converter.convert(frame.source), ConversionError::None);
     EXPECT_EQ(BytesOf(converter.view()), ReferenceOutput(frame, g.output_width, g.output_height))
@@ -253,7 +205,7 @@ TEST(FrameConversion, YuvColoursOfTheStandard) {
 }
 
 TEST(FrameConversion, AFullSizeFrameIsTurnedEndForEnd) {
-    CameraFrame frame(PixelLayout::Bgr24, 1600, 1200, 5u);
+    RandomCameraFrame frame(PixelLayout::Bgr24, 1600, 1200, frame_padding, 5u);
     FrameConverter converter(1600, 1200);
     ASSERT_EQ(converter.convert(frame.source), ConversionError::None);
     const FrameView out = converter.view();
@@ -300,12 +252,12 @@ const DamagedFrame DamagedFrames[] = {
 class DamagedFrameConversion : public ::testing::TestWithParam<DamagedFrame> {};
 
 TEST_P(DamagedFrameConversion, IsRefusedAndTheLastPictureStays) {
-    const CameraFrame good(PixelLayout::Bgr24, 8, 6, 3u);
+    const RandomCameraFrame good(PixelLayout::Bgr24, 8, 6, frame_padding, 3u);
     FrameConverter converter(8, 6);
     ASSERT_EQ(converter.convert(good.source), ConversionError::None);
     const std::vector<std::uint8_t> before = BytesOf(converter.view());
 
-    const CameraFrame other(PixelLayout::Bgr24, 8, 6, 4u);
+    const RandomCameraFrame other(PixelLayout::Bgr24, 8, 6, frame_padding, 4u);
     SourceFrame damaged = other.source;
     GetParam().damage(damaged);
     EXPECT_EQ(converter.convert(damaged), GetParam().error) << GetParam().what;
