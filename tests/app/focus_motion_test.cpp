@@ -14,9 +14,7 @@ namespace {
 // The window after start-up on a fake port, with what was sent so far forgotten.
 struct Bench : WindowUnderTest {
     Bench() {
-        serial.names = {"COM3"};
-        form.FormCreate();
-        state().fase = HomingPhase::Homed; // homed: moves are refused while homing runs
+        startHomed();
         serial.written.clear();
     }
     // The "M" line that moves to a target location at a speed.

@@ -16,9 +16,7 @@ namespace {
 // reply finds nothing new to show.
 struct Bench : WindowUnderTest {
     Bench() {
-        serial.names = {"COM3"};
-        form.FormCreate();
-        state().fase = HomingPhase::Homed;
+        startHomed();
         state().Meting.FocalLenght = 50;
         state().SetupSettings.BFOEnabled = true;
         for (int i = 0; i < 3; ++i) {

@@ -22,9 +22,7 @@ std::string move(int target) {
 // real dialogs.
 struct KeypadBench : WindowUnderTest {
     KeypadBench() {
-        serial.names = {"COM3"};
-        form.FormCreate();
-        state().fase = HomingPhase::Homed;
+        startHomed();
         serial.written.clear();
         dialogs.shown.clear();
     }

@@ -30,9 +30,7 @@ std::string move(int target) {
 struct PresetBench : WindowUnderTest {
     explicit PresetBench(bool lens = false) {
         station.write("Korvane-loc.ini", PresetTable);
-        serial.names = {"COM3"};
-        form.FormCreate();
-        state().fase = HomingPhase::Homed;
+        startHomed();
         state().IOWaarden.CollimatorLens = lens;
         form.SpeedButton8Click();
         form.SpeedButton46Click();

@@ -26,9 +26,7 @@ const char* const MarkTable = "268855\r\n"
 struct ScaleCheckBench : WindowUnderTest {
     ScaleCheckBench() {
         station.write("Korvane-loc.ini", MarkTable);
-        serial.names = {"COM3"};
-        form.FormCreate();
-        state().fase = HomingPhase::Homed;
+        startHomed();
         state().IOWaarden.ActuatorPresent = true;
         state().Meting.FocalLenght = 50.0;
         state().ErrorArray[CameraErrorSlot] = 0;

@@ -21,6 +21,13 @@ struct WindowUnderTest {
     }
 
     KorvaneState& state() { return form.state(); }
+    // Starts the window on a fake port and takes homing as done: moves are refused while
+    // homing runs.
+    void startHomed() {
+        serial.names = {"COM3"};
+        form.FormCreate();
+        state().fase = HomingPhase::Homed;
+    }
 
     TestStation station;
     FakeSerialPort serial;

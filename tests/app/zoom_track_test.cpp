@@ -24,9 +24,7 @@ const QColor White(0xFF, 0xFF, 0xFF);
 // shown.
 struct ZoomBench : WindowUnderTest {
     ZoomBench() {
-        serial.names = {"COM3"};
-        form.FormCreate();
-        state().fase = HomingPhase::Homed;
+        startHomed();
         serial.written.clear();
         dialogs.shown.clear();
         click("SpeedButton12");
