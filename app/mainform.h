@@ -10,7 +10,6 @@
 #include "video/camera_watch.h"
 #include "video/desqueeze.h"
 #include "video/display_picture.h"
-#include "video/working_frame.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -329,7 +328,6 @@ class TMainform : public QWidget {
     // "Full" and its back button: the camera picture at 960 x 720 with the side bars.
     void buildFullScreenControls();
     void setFullScreen(bool full);
-    void redrawPictureAtItsSize();
     ContrastGraphWords contrastGraphWords() const;
     void connectFocusControls();
     void CalcOffsetValue();
@@ -448,7 +446,6 @@ class TMainform : public QWidget {
     std::unique_ptr<TFocalInputForm> FocalInputForm;
     std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;
 
-    WorkingFrame ZoomFrame;
     DisplayPicture display_picture_;
     long frames_received_ = 0;
     CameraWatch camera_watch_;

@@ -95,20 +95,11 @@ void TMainform::SpeedButton30Click() {
     for (const ScreenDesign& design : ScreenDesigns) {
         panelOf(*this, design.screen)->hide();
     }
-    redrawPictureAtItsSize();
-}
-
-void TMainform::redrawPictureAtItsSize() {
-    // Until the first frame the start-up picture stays, stretched.
-    if (frames_received_ > 0) {
-        Image1->setImage(display_picture_.render(ZoomFrame, Image1->height()));
-    }
 }
 
 void TMainform::BitBtn10Click() {
     setFullScreen(false);
     switchTo(state_.QMenu ? Screen::FocusMenu : Screen::MainTools);
-    redrawPictureAtItsSize();
     timers_[2]->start();
 }
 

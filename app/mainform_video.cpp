@@ -148,13 +148,13 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     devices_.capture.setContrast(state_.SetupSettings.Gain);
     state_.IOWaarden.CameraActive = true;
     ++frames_received_;
+    FrameView ZoomFrame;
     if (!ZoomCapture(frame, state_.SetupSettings.MeetZoomFactor, state_.SetupSettings, ZoomFrame)) {
         return;
     }
     Image1->setImage(display_picture_.render(ZoomFrame, Image1->height()));
-    const MeasureArea area =
-        MeasureAreaOf(state_.SetupSettings, state_.MeasureAreaX, state_.MeasureAreaY,
-                      ZoomFrame.width(), ZoomFrame.height());
+    const MeasureArea area = MeasureAreaOf(state_.SetupSettings, state_.MeasureAreaX,
+                                           state_.MeasureAreaY, ZoomFrame.width, ZoomFrame.height);
     const AreaSums sums = MeasureAreaSums(ZoomFrame, area);
     VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
     ContrastVerticalPixel(state_.Meting, sums);

@@ -38,8 +38,8 @@ MeasureScene MakeMeasureScene(const FrameView& camera_frame) {
     scene.settings.MSx = BenchAreaSize;
     scene.settings.MSy = BenchAreaSize;
     ZoomCapture(camera_frame, 1, scene.settings, scene.frame);
-    scene.area = MeasureAreaOf(scene.settings, BenchStartX, BenchStartY, scene.frame.width(),
-                               scene.frame.height());
+    scene.area = MeasureAreaOf(scene.settings, BenchStartX, BenchStartY, scene.frame.width,
+                               scene.frame.height);
     return scene;
 }
 

@@ -3,7 +3,6 @@
 #include "common/records.h"
 #include "platform/frame.h"
 #include "video/measurement.h"
-#include "video/working_frame.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,11 +19,11 @@ inline constexpr int BenchAreaSize = 1000;
 std::vector<std::uint8_t> TargetFrameBytes();
 FrameView ViewOf(const std::vector<std::uint8_t>& bgr);
 
-// The working frame of zoom step 1 (the whole camera frame) and the 1000 x 1000 area the
-// window measures in it, as the frame event finds them.
+// The crop of zoom step 1 (the whole camera frame) and the 1000 x 1000 area the window
+// measures in it, as the frame event finds them; valid while the camera frame lives.
 struct MeasureScene {
     Setup settings;
-    WorkingFrame frame;
+    FrameView frame;
     MeasureArea area;
 };
 MeasureScene MakeMeasureScene(const FrameView& camera_frame);

@@ -12,14 +12,12 @@ constexpr int Blue = 0;
 constexpr int Green = 1;
 } // namespace
 
-MeasureResults OpenCvMeasure::measure(const WorkingFrame& frame, const MeasureArea& area,
-                                      int StartY) {
+MeasureResults OpenCvMeasure::measure(const FrameView& frame, const MeasureArea& area, int StartY) {
     const int w = area.width;
     const int h = area.height;
     // OpenCV wants a mutable pointer even for a header that is only read.
-    const cv::Mat whole(frame.height(), frame.width(), CV_8UC3,
-                        const_cast<std::uint8_t*>(frame.data()),
-                        static_cast<std::size_t>(frame.strideBytes()));
+    const cv::Mat whole(frame.height, frame.width, CV_8UC3, const_cast<std::uint8_t*>(frame.bgr),
+                        static_cast<std::size_t>(frame.stride_bytes));
     const double pixels = static_cast<double>(w) * h;
     MeasureResults results;
 

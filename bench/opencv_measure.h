@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/frame.h"
 #include "video/measurement.h"
-#include "video/working_frame.h"
 
 #include <opencv2/core.hpp>
 
@@ -23,7 +23,7 @@ struct MeasureResults {
 // passes are timed against. Its planes are kept, so only the first call allocates.
 class OpenCvMeasure {
   public:
-    MeasureResults measure(const WorkingFrame& frame, const MeasureArea& area, int StartY);
+    MeasureResults measure(const FrameView& frame, const MeasureArea& area, int StartY);
 
   private:
     cv::Mat planes_[3]; // the area with the row above and the column right, by channel

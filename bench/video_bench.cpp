@@ -6,7 +6,6 @@
 #include "video/area_sum_kernel.h"
 #include "video/display_picture.h"
 #include "video/measurement.h"
-#include "video/zoom_capture.h"
 
 #include <benchmark/benchmark.h>
 #include <hwy/highway.h>
@@ -18,8 +17,6 @@
 
 namespace korvane {
 namespace {
-
-constexpr std::int64_t FrameBytes = static_cast<std::int64_t>(CapWidth) * CapHeight * 3;
 
 std::int64_t AreaBytes(const MeasureArea& area) {
     return static_cast<std::int64_t>(area.width) * area.height * 3;
@@ -37,7 +34,7 @@ void BM_ReadFloor_Area(benchmark::State& state) {
     const MeasureScene scene = MakeMeasureScene(ViewOf(bgr));
     const MeasureArea& a = scene.area;
     const std::uint8_t* above = scene.frame.row(a.top - 1) + 3 * a.left;
-    const int stride = scene.frame.strideBytes();
+    const int stride = scene.frame.stride_bytes;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SumBytesAvx2(above, 1, 3 * a.width, stride) +
                                  SumBytesAvx2(above + stride, a.height, 3 * (a.width + 1), stride));
@@ -45,37 +42,6 @@ void BM_ReadFloor_Area(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * AreaBytes(a));
 }
 BENCHMARK(BM_ReadFloor_Area)->Unit(benchmark::kMicrosecond);
-
-// The floor of the crop: one whole frame copied with AVX2, 32 bytes an instruction.
-void BM_CopyFloor_Frame(benchmark::State& state) {
-    if (!HasAvx2Floor()) {
-        state.SkipWithError("the floor needs AVX2");
-        return;
-    }
-    const std::vector<std::uint8_t> source = TargetFrameBytes();
-    std::vector<std::uint8_t> copy(source.size());
-    for (auto _ : state) {
-        CopyBytesAvx2(copy.data(), source.data(), source.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes);
-}
-BENCHMARK(BM_CopyFloor_Frame)->Unit(benchmark::kMicrosecond);
-
-// The crop of a zoom step into the working frame the window keeps.
-void BM_Crop(benchmark::State& state) {
-    const std::vector<std::uint8_t> bgr = TargetFrameBytes();
-    const FrameView view = ViewOf(bgr);
-    const int zoom = static_cast<int>(state.range(0));
-    Setup settings;
-    WorkingFrame frame;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ZoomCapture(view, zoom, settings, frame));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * frame.height() * frame.strideBytes());
-}
-BENCHMARK(BM_Crop)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 // The frame event's four passes over the largest measure area.
 void BM_Measure(benchmark::State& state) {

@@ -45,9 +45,9 @@ LevelColour LevelColourOf(int Level) {
     return colour;
 }
 
-AreaSums MeasureAreaSums(const WorkingFrame& frame, const MeasureArea& area) {
+AreaSums MeasureAreaSums(const FrameView& frame, const MeasureArea& area) {
     const AreaTotals totals = SumAreaRows(frame.row(area.top - 1) + 3 * area.left,
-                                          frame.strideBytes(), area.width, area.height);
+                                          frame.stride_bytes, area.width, area.height);
     AreaSums sums;
     sums.horizontal = totals.horizontal;
     sums.vertical = totals.vertical;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/korvane_state.h"
-#include "video/working_frame.h"
+#include "platform/frame.h"
 
 #include <cstdint>
 
@@ -38,7 +38,7 @@ struct AreaSums {
     int search_x = 0;   // working-frame x
     int search_row = 0; // working-frame row
 };
-AreaSums MeasureAreaSums(const WorkingFrame& frame, const MeasureArea& area);
+AreaSums MeasureAreaSums(const FrameView& frame, const MeasureArea& area);
 
 // Horizontal contrast into Meting.ContrastH; returns the video level, the rounded mean of the
 // blue bytes above 225 (0 when there are none).

@@ -4,8 +4,6 @@
 #include "common/numeric.h"
 #include "video/desqueeze.h"
 
-#include <cstring>
-
 namespace korvane {
 
 namespace {
@@ -25,19 +23,18 @@ CropMargins CropMarginsOf(int Zoom, const Setup& SetupSettings) {
 }
 
 bool ZoomCapture(const FrameView& GrabedFrame, int Zoom, Setup& SetupSettings,
-                 WorkingFrame& ZoomFrame) {
+                 FrameView& ZoomFrame) {
     if (GrabedFrame.bgr == nullptr || GrabedFrame.width < CapWidth ||
         GrabedFrame.height < CapHeight) {
         return false;
     }
     const CropMargins m = CropMarginsOf(Zoom, SetupSettings);
-    ZoomFrame.resize(CapWidth - 2 * m.ZoomX, CapHeight - 2 * m.ZoomY);
-    const std::size_t row_bytes = static_cast<std::size_t>(ZoomFrame.strideBytes());
-    for (int y = m.ZoomY; y <= CapHeight - 1 - m.ZoomY; ++y) {
-        std::memcpy(ZoomFrame.row(y - m.ZoomY), GrabedFrame.row(y) + 3 * m.ZoomX, row_bytes);
-    }
-    SetupSettings.ScaleImageX = ZoomFrame.width() / static_cast<double>(DisplayWidth);
-    SetupSettings.ScaleImageY = ZoomFrame.height() / static_cast<double>(DisplayHeight);
+    ZoomFrame.bgr = GrabedFrame.row(m.ZoomY) + 3 * m.ZoomX;
+    ZoomFrame.width = CapWidth - 2 * m.ZoomX;
+    ZoomFrame.height = CapHeight - 2 * m.ZoomY;
+    ZoomFrame.stride_bytes = GrabedFrame.stride_bytes;
+    SetupSettings.ScaleImageX = ZoomFrame.width / static_cast<double>(DisplayWidth);
+    SetupSettings.ScaleImageY = ZoomFrame.height / static_cast<double>(DisplayHeight);
     return true;
 }
 

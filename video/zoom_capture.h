@@ -2,7 +2,6 @@
 
 #include "common/records.h"
 #include "platform/frame.h"
-#include "video/working_frame.h"
 
 namespace korvane {
 
@@ -15,10 +14,10 @@ struct CropMargins {
 };
 CropMargins CropMarginsOf(int Zoom, const Setup& SetupSettings);
 
-// Cuts the centred crop of zoom step `Zoom` out of a 1600 x 1200 frame into ZoomFrame, byte
-// for byte, and sets ScaleImageX and ScaleImageY. A frame smaller than 1600 x 1200 is left
-// alone (false).
+// Points ZoomFrame at the centred crop of zoom step `Zoom` in a 1600 x 1200 frame, and sets
+// ScaleImageX and ScaleImageY. No byte is copied: the crop is as valid as the frame.
+// A frame smaller than 1600 x 1200 is left alone (false).
 bool ZoomCapture(const FrameView& GrabedFrame, int Zoom, Setup& SetupSettings,
-                 WorkingFrame& ZoomFrame);
+                 FrameView& ZoomFrame);
 
 } // namespace korvane

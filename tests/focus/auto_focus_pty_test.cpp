@@ -10,7 +10,6 @@
 #include "tests/focus/moves_in_log.h"
 #include "tests/wait_for.h"
 #include "video/measurement.h"
-#include "video/working_frame.h"
 
 #include <QTimer>
 
@@ -58,7 +57,6 @@ class PtyFocusBench {
             auto_focus_.actuatorLost();
         });
         serial_.open();
-        frame_.resize(frame_width_px, frame_height_px);
         camera_.setFrameHandler([this](const FrameView& frame) { measure(frame); });
         QObject::connect(&poll_timer_, &QTimer::timeout, [this] { actuator_.Timer5Timer(); });
         QObject::connect(&picture_timer_, &QTimer::timeout, [this] { camera_.deliverFrame(); });
@@ -111,7 +109,7 @@ class PtyFocusBench {
                 [this] { actuator_.ActuatorStop(); }};
     }
     void measure(const FrameView& frame) {
-        MeasureCentre(frame, frame_, state_.Meting, area_px);
+        MeasureCentre(frame, state_.Meting, area_px);
         auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
 
@@ -122,7 +120,6 @@ class PtyFocusBench {
     SimulatedCamera camera_;
     ActuatorLink actuator_;
     AutoFocus auto_focus_;
-    WorkingFrame frame_;
     QTimer poll_timer_;
     QTimer picture_timer_;
 };

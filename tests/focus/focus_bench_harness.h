@@ -9,7 +9,6 @@
 #include "sim/simulated_camera.h"
 #include "tests/focus/measure_centre.h"
 #include "video/measurement.h"
-#include "video/working_frame.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +54,6 @@ class FocusBench {
         port_.setPortNumber(1);
         port_.open();
         camera_.setFrameHandler([this](const FrameView& frame) { measure(frame); });
-        frame_.resize(frame_width_px, frame_height_px);
     }
 
     // Lets simulated time pass until auto focus ends or `limit_ms` have gone by; `each_poll`
@@ -133,7 +131,7 @@ class FocusBench {
     }
 
     void measure(const FrameView& frame) {
-        MeasureCentre(frame, frame_, state_.Meting, area_px);
+        MeasureCentre(frame, state_.Meting, area_px);
         auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
 
@@ -143,7 +141,6 @@ class FocusBench {
     SimulatedCamera camera_;
     ActuatorLink link_;
     AutoFocus auto_focus_;
-    WorkingFrame frame_;
     long polls_ = 0;
     bool camera_plugged_in_ = true;
 };

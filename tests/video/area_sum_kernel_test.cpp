@@ -1,8 +1,8 @@
 #include "video/area_sum_kernel.h"
 
 #include "tests/simd_targets.h"
+#include "tests/video/owned_frame.h"
 #include "tests/video/random_colour_frame.h"
-#include "video/working_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class AreaSumKernel : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(AreaSumKernel, VectorCodeOfEveryInstructionSetEqualsTheScalarSums) {
     const AreaCase& c = GetParam();
-    const WorkingFrame frame = RandomColourFrame(c.frame_width, c.frame_height, 11u);
+    const OwnedFrame frame = RandomColourFrame(c.frame_width, c.frame_height, 11u);
     const std::uint8_t* above = frame.row(c.top - 1) + 3 * c.left;
     const AreaTotals expected = SumAreaRowsScalar(above, frame.strideBytes(), c.width, c.height);
     if (c.width * c.height >= 100) {

@@ -10,7 +10,7 @@
 namespace korvane {
 namespace {
 
-// Every working-frame row has its own level, so a picture row tells which frame row it shows.
+// Every frame row has its own level, so a picture row tells which frame row it shows.
 int rowLevel(int, int y) {
     return y % 256;
 }
@@ -27,9 +27,9 @@ class ShownPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(ShownPicture, HoldsTheFrameRowsSpreadOverItsHeight) {
     const PictureCase& c = GetParam();
-    const WorkingFrame frame = syntheticFrame(c.frame_width, c.frame_height, rowLevel);
+    const OwnedFrame frame = syntheticFrame(c.frame_width, c.frame_height, rowLevel);
     DisplayPicture display;
-    const QImage& picture = display.render(frame, c.height_px);
+    const QImage& picture = display.render(frame.view(), c.height_px);
     ASSERT_EQ(picture.size(), QSize(640, c.height_px));
     for (const auto& [y, frame_row] : c.rows) {
         for (const int x : {0, 639}) {
@@ -49,16 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShownPicture, AChangedHeightIsMadeOnceThenReused) {
-    const WorkingFrame frame = syntheticFrame(1600, 1200, rowLevel);
+    const OwnedFrame frame = syntheticFrame(1600, 1200, rowLevel);
     DisplayPicture display;
-    display.render(frame, 240);
-    display.render(frame, 240);
-    const uchar* first = display.render(frame, 240).constBits();
-    const uchar* second = display.render(frame, 240).constBits();
+    display.render(frame.view(), 240);
+    display.render(frame.view(), 240);
+    const uchar* first = display.render(frame.view(), 240).constBits();
+    const uchar* second = display.render(frame.view(), 240).constBits();
     EXPECT_NE(first, second) << "two pictures in turn";
-    EXPECT_EQ(display.render(frame, 240).constBits(), first);
-    EXPECT_EQ(display.render(frame, 240).constBits(), second);
-    EXPECT_EQ(display.render(frame, 480).height(), 480);
+    EXPECT_EQ(display.render(frame.view(), 240).constBits(), first);
+    EXPECT_EQ(display.render(frame.view(), 240).constBits(), second);
+    EXPECT_EQ(display.render(frame.view(), 480).height(), 480);
 }
 
 } // namespace

@@ -30,12 +30,12 @@ struct KernelCase {
 class Kernels : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P(Kernels, MeasureTheArea) {
-    const WorkingFrame frame = syntheticFrame(300, 300, GetParam().level);
+    const OwnedFrame frame = syntheticFrame(300, 300, GetParam().level);
     const MeasureArea area = MeasureAreaOf(area100(), 100, 100, frame.width(), frame.height());
     ASSERT_EQ(area.left, 50);
     ASSERT_EQ(area.top, 50);
     MetingRecord m;
-    const AreaSums sums = MeasureAreaSums(frame, area);
+    const AreaSums sums = MeasureAreaSums(frame.view(), area);
     const int level = ContrastHorizontalPixel(m, sums);
     ContrastVerticalPixel(m, sums);
     GemiddeldeVideo(m, sums, 100);
@@ -73,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Search, FindsTheLastPixelAtOrAboveTheMean) {
-    const WorkingFrame frame = syntheticFrame(300, 300, [](int x, int y) {
+    const OwnedFrame frame = syntheticFrame(300, 300, [](int x, int y) {
         return (x == 60 && y == 140) || (x == 70 && y == 55) ? 200 : 10;
     });
     const MeasureArea area = MeasureAreaOf(area100(), 100, 100, 300, 300);
     MetingRecord m;
-    GemiddeldeVideo(m, MeasureAreaSums(frame, area), 100);
+    GemiddeldeVideo(m, MeasureAreaSums(frame.view(), area), 100);
     EXPECT_EQ(m.SearchX, 60);
     EXPECT_EQ(m.SearchY, 140 - 50);
 }
@@ -106,10 +106,10 @@ TEST_P(AreaInFrame, ReadsOnlyPixelsOfTheFrame) {
     EXPECT_LE(a.left + a.width, GetParam().frame_w - 1);
     EXPECT_GE(a.top - 1, 0);
     EXPECT_LE(a.top + a.height - 1, GetParam().frame_h - 1);
-    const WorkingFrame frame = syntheticFrame(GetParam().frame_w, GetParam().frame_h,
-                                              [](int x, int y) { return (x + y) % 256; });
+    const OwnedFrame frame = syntheticFrame(GetParam().frame_w, GetParam().frame_h,
+                                            [](int x, int y) { return (x + y) % 256; });
     MetingRecord m;
-    ContrastHorizontalPixel(m, MeasureAreaSums(frame, a));
+    ContrastHorizontalPixel(m, MeasureAreaSums(frame.view(), a));
     EXPECT_GT(m.ContrastH, 0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "video/working_frame.h"
+#include "tests/video/owned_frame.h"
 
 #include <cstdint>
 #include <random>
@@ -8,8 +8,8 @@
 namespace korvane {
 
 // Every byte random: the three colours differ, and about one blue byte in nine is above 225.
-inline WorkingFrame RandomColourFrame(int width, int height, unsigned seed) {
-    WorkingFrame frame;
+inline OwnedFrame RandomColourFrame(int width, int height, unsigned seed) {
+    OwnedFrame frame;
     frame.resize(width, height);
     std::mt19937 random(seed);
     for (int y = 0; y < height; ++y) {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "video/working_frame.h"
+#include "tests/video/owned_frame.h"
 
 #include <functional>
 
 namespace korvane {
 
-// A working frame whose blue and green bytes come from a function of the pixel position.
-inline WorkingFrame syntheticFrame(int width, int height,
-                                   const std::function<int(int x, int y)>& level) {
-    WorkingFrame frame;
+// A frame whose blue and green bytes come from a function of the pixel position.
+inline OwnedFrame syntheticFrame(int width, int height,
+                                 const std::function<int(int x, int y)>& level) {
+    OwnedFrame frame;
     frame.resize(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

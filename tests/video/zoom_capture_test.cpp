@@ -44,10 +44,10 @@ TEST_P(Crop, IsTheCentredPartOfTheFrameByteForByte) {
     korvane::Setup s;
     s.Squeeze = c.squeeze;
     s.SqueezeFit = c.squeeze_fit;
-    WorkingFrame zoom;
+    FrameView zoom;
     ASSERT_TRUE(ZoomCapture(camera.view(), c.zoom, s, zoom));
-    ASSERT_EQ(zoom.width(), c.width);
-    ASSERT_EQ(zoom.height(), c.height);
+    ASSERT_EQ(zoom.width, c.width);
+    ASSERT_EQ(zoom.height, c.height);
     EXPECT_DOUBLE_EQ(s.ScaleImageX, c.scale_x);
     EXPECT_DOUBLE_EQ(s.ScaleImageY, c.scale_y);
     for (int y : {0, c.height / 2, c.height - 1}) {
@@ -78,10 +78,10 @@ TEST(Crop, ASmallerFrameIsLeftAlone) {
     std::vector<std::uint8_t> small(800 * 600 * 3);
     korvane::Setup s;
     s.ScaleImageX = 9;
-    WorkingFrame zoom;
+    FrameView zoom;
     EXPECT_FALSE(ZoomCapture({small.data(), 800, 600, 2400}, 1, s, zoom));
     EXPECT_EQ(s.ScaleImageX, 9);
-    EXPECT_EQ(zoom.width(), 0);
+    EXPECT_EQ(zoom.bgr, nullptr);
 }
 
 } // namespace

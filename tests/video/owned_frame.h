@@ -1,18 +1,21 @@
 #pragma once
 
+#include "platform/frame.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace korvane {
 
-// The working frame: the centred crop of the camera frame, three bytes a pixel (blue, green,
-// red), rows top to bottom without padding. Its buffer is kept for the whole run and only
-// re-sized, so no frame allocates once the first has arrived.
-class WorkingFrame {
+// A test's frame that owns its bytes, three a pixel (blue, green, red), rows top to bottom
+// without padding; view() shows it as the camera's frames are shown.
+class OwnedFrame {
   public:
-    WorkingFrame();
-
-    void resize(int width, int height);
+    void resize(int width, int height) {
+        width_ = width;
+        height_ = height;
+        bytes_.resize(static_cast<std::size_t>(width) * height * 3);
+    }
     int width() const { return width_; }
     int height() const { return height_; }
     int strideBytes() const { return width_ * 3; }
@@ -21,6 +24,7 @@ class WorkingFrame {
         return bytes_.data() + static_cast<long>(y) * strideBytes();
     }
     const std::uint8_t* data() const { return bytes_.data(); }
+    FrameView view() const { return {bytes_.data(), width_, height_, strideBytes()}; }
 
   private:
     std::vector<std::uint8_t> bytes_;
