@@ -19,10 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -144,8 +146,12 @@ struct StartedWindow {
 
 // One camera frame through the started window: crop, picture, measurement and read-out, and
 // the window painting the new picture; a new frame each time, from a ring larger than the caches.
+// Argument 0: the frame is read from memory, the worst case; 1: the frame was written just
+// before, as the camera's conversion (or the simulator) does in the program, outside the time.
 void BM_FrameEvent(benchmark::State& state) {
+    const bool just_written = state.range(0) != 0;
     const std::vector<std::vector<std::uint8_t>> ring = FrameRing();
+    std::vector<std::uint8_t> written(ring.front().size());
     StartedWindow window(state);
     KorvaneState& korvane = window.form.state();
     korvane.SetupSettings.MeetZoomFactor = 1;
@@ -155,7 +161,14 @@ void BM_FrameEvent(benchmark::State& state) {
     korvane.MeasureAreaY = BenchStartY;
     std::size_t next = 0;
     for (auto _ : state) { // not entered after an error
-        window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
+        const std::vector<std::uint8_t>* frame = &ring[next];
+        if (just_written) {
+            state.PauseTiming();
+            std::copy(frame->begin(), frame->end(), written.begin());
+            frame = &written;
+            state.ResumeTiming();
+        }
+        window.form.VideoCapture1VideoFrame(ViewOf(*frame));
         next = (next + 1) % ring.size();
         // The window paints and its timers run, as in the program.
         QCoreApplication::processEvents();
@@ -165,7 +178,7 @@ void BM_FrameEvent(benchmark::State& state) {
     }
     state.counters["ring_MB"] = static_cast<double>(ring.size() * ring.front().size()) / 1e6;
 }
-BENCHMARK(BM_FrameEvent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameEvent)->ArgName("just_written")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A status reply's bytes through the link to the focus-scale pictures and the offset box, and
 // the window painting what changed. Argument 0: nothing shown changes (a carriage at rest);
@@ -210,16 +223,20 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The program at rest for five seconds of real time, without the simulator: the event loop
-// runs with its own timers, distinct frames arrive seven a second and status replies twenty a
-// second, nothing shown changes. Counters: the process's share of a core, and how long a reply
-// took from the moment it was due (waiting behind a frame event included) to its redraw. The
-// arguments: the measure area's size, and whether frames arrive (without them the share is the
-// timers' and the replies' alone).
+// The program at rest, without the simulator: the event loop runs with its own timers,
+// distinct frames arrive seven a second and status replies twenty a second, nothing shown
+// changes. Replies arrive as a serial port's would: a thread of their own wakes at each due
+// time and hands the bytes to the window's thread, which takes them as soon as it is free, so a
+// reply's time, from its arrival to its redraw, counts any wait behind a frame event and
+// nothing of a timer's coarseness. Counters: the process's share of a core and the replies'
+// times. The arguments: the measure area's size, whether frames arrive (without them the share
+// is the timers' and the replies' alone), and the seconds of rest (long enough that the 99th
+// percentile is not simply the worst reply).
 void BM_AtRest(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     constexpr int FrameIntervalMs = 143;
-    constexpr int ReplyIntervalMs = 50;
-    constexpr int RestMs = 5000;
+    constexpr auto ReplyInterval = std::chrono::milliseconds(50);
+    const int rest_ms = static_cast<int>(state.range(2)) * 1000;
     const std::vector<std::vector<std::uint8_t>> ring = FrameRing();
     StartedWindow window(state, true);
     KorvaneState& korvane = window.form.state();
@@ -234,6 +251,7 @@ void BM_AtRest(benchmark::State& state) {
     double cpu_share = 0.0;
     for (auto _ : state) {
         latencies_ms.clear();
+        latencies_ms.reserve(static_cast<std::size_t>(rest_ms / 50 + 1));
         std::size_t next = 0;
         QTimer frames;
         frames.setTimerType(Qt::PreciseTimer);
@@ -241,49 +259,54 @@ void BM_AtRest(benchmark::State& state) {
             window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
             next = (next + 1) % ring.size();
         });
-        // Each reply is due a fixed interval after the last one was due; its time runs from
-        // then, so a reply waiting behind a frame event counts its wait. The timer is armed
-        // for the next due time, rounded up, so it never fires early.
-        QTimer replies;
-        replies.setTimerType(Qt::PreciseTimer);
-        replies.setSingleShot(true);
-        using Clock = std::chrono::steady_clock;
-        auto due = Clock::now() + std::chrono::milliseconds(ReplyIntervalMs);
-        const auto arm = [&] {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-            replies.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
-        };
-        QObject::connect(&replies, &QTimer::timeout, [&] {
-            window.serial.deliver(reply);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-            latencies_ms.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - due).count());
-            due += std::chrono::milliseconds(ReplyIntervalMs);
-            arm();
+        // Destroyed before the thread's last hand-over could run: its posted calls go with it.
+        QObject receiver;
+        std::atomic<bool> resting{true};
+        std::thread port([&] {
+            for (auto due = Clock::now() + ReplyInterval; resting; due += ReplyInterval) {
+                std::this_thread::sleep_until(due);
+                const auto arrived = Clock::now();
+                QMetaObject::invokeMethod(
+                    &receiver,
+                    [&, arrived] {
+                        window.serial.deliver(reply);
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                        latencies_ms.push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - arrived)
+                                .count());
+                    },
+                    Qt::QueuedConnection);
+            }
         });
         const double cpu_before = ProcessCpuSeconds();
         if (state.range(1) != 0) {
             frames.start(FrameIntervalMs);
         }
-        arm();
         QEventLoop rest;
-        QTimer::singleShot(RestMs, &rest, &QEventLoop::quit);
+        QTimer::singleShot(rest_ms, &rest, &QEventLoop::quit);
         rest.exec();
+        cpu_share = (ProcessCpuSeconds() - cpu_before) / (rest_ms / 1000.0);
         frames.stop();
-        replies.stop();
-        cpu_share = (ProcessCpuSeconds() - cpu_before) / (RestMs / 1000.0);
+        resting = false;
+        port.join();
     }
     if (latencies_ms.empty()) {
         return;
     }
     std::sort(latencies_ms.begin(), latencies_ms.end());
     state.counters["cpu_percent"] = 100 * cpu_share;
+    state.counters["replies"] = static_cast<double>(latencies_ms.size());
     state.counters["reply_p50_ms"] = latencies_ms[latencies_ms.size() / 2];
     state.counters["reply_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
     state.counters["reply_max_ms"] = latencies_ms.back();
 }
-BENCHMARK(BM_AtRest)->Args({100, 1})->Args({1000, 1})->Args({1000, 0})->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_AtRest)
+    ->ArgNames({"area", "frames", "s"})
+    ->Args({100, 1, 5})
+    ->Args({1000, 1, 30})
+    ->Args({1000, 0, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane
