@@ -141,6 +141,21 @@ V8 reverseBytes(V8 v) {
                                 hn::Load(d8, within));
 }
 
+// The vector of the pixels' byte `at` (0..3). SVE vectors have no size and cannot be kept in
+// an array, so the four are named and picked here.
+V8 byteAt(int at, V8 c0, V8 c1, V8 c2, V8 c3) {
+    switch (at) {
+    case 0:
+        return c0;
+    case 1:
+        return c1;
+    case 2:
+        return c2;
+    default:
+        return c3;
+    }
+}
+
 // Packed pixels whose columns run down one by one (a camera of the output's size, turned):
 // whole vectors of pixels are loaded as they lie, split into their colours, and turned.
 // Returns how many output pixels were done from `x` on.
@@ -152,17 +167,21 @@ int convertTurnedRun(const CameraRow& row, const std::int32_t* source_x, int x, 
     const int start = x;
     for (; x + lanes <= count && source_x[x] - source_x[x + lanes - 1] == lanes - 1; x += lanes) {
         const std::uint8_t* first = row.bytes + static_cast<long>(source_x[x + lanes - 1]) * bpp;
-        V8 c[4];
+        V8 c0 = hn::Zero(d8);
+        V8 c1 = c0;
+        V8 c2 = c0;
+        V8 c3 = c0;
         if (bpp == 3) {
-            hn::LoadInterleaved3(d8, first, c[0], c[1], c[2]);
+            hn::LoadInterleaved3(d8, first, c0, c1, c2);
         } else if (bpp == 4) {
-            hn::LoadInterleaved4(d8, first, c[0], c[1], c[2], c[3]);
+            hn::LoadInterleaved4(d8, first, c0, c1, c2, c3);
         } else {
-            c[0] = hn::LoadU(d8, first);
+            c0 = hn::LoadU(d8, first);
         }
-        hn::StoreInterleaved3(reverseBytes(c[row.blue_or_luma_at]),
-                              reverseBytes(c[row.green_or_u_at]), reverseBytes(c[row.red_or_v_at]),
-                              d8, out + 3 * x);
+        hn::StoreInterleaved3(reverseBytes(byteAt(row.blue_or_luma_at, c0, c1, c2, c3)),
+                              reverseBytes(byteAt(row.green_or_u_at, c0, c1, c2, c3)),
+                              reverseBytes(byteAt(row.red_or_v_at, c0, c1, c2, c3)), d8,
+                              out + 3 * x);
     }
     return x - start;
 }
