@@ -26,7 +26,7 @@ cxx=(nice -n 19 aarch64-linux-gnu-g++ -std=c++20 -g -Wall -Wextra -Werror -I. -p
 # sanitizer, so that one check is left out.
 sanitize=(-O1 -fsanitize=address,undefined -fno-sanitize-address-use-after-scope
   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-area_sources=(tests/video/area_sum_kernel_test.cpp video/area_sum_kernel.cpp video/working_frame.cpp)
+area_sources=(tests/video/area_sum_kernel_test.cpp video/area_sum_kernel.cpp)
 camera_sources=(tests/platform/camera_row_kernel_test.cpp tests/platform/frame_conversion_test.cpp
   platform/frame_conversion.cpp platform/camera_row_kernel.cpp)
 check_sources=(scripts/arm64_kernel_check.cpp video/picture_row_kernel.cpp
