@@ -38,7 +38,7 @@ void ActuatorLink::ActuatorGoto(int Speed) {
 }
 
 void ActuatorLink::moveTo(int Speed) {
-    if (state_.FocusActive || !state_.IOWaarden.ActuatorPresent) {
+    if (state_.FocusActive || !state_.IOWaarden.ActuatorPresent || !watch_.trusted()) {
         return;
     }
     const int values[] = {ActuatorCountsOfTarget(state_.TargetLocation),
@@ -57,6 +57,7 @@ void ActuatorLink::moveTo(int Speed) {
         state_.SendString[k + 1] = values[k];
     }
     SendActuatorCommand(CommandMove, static_cast<int>(std::size(values)));
+    watch_.moveSent(values[0]);
     if (hooks_.show_target_location) {
         hooks_.show_target_location(state_.TargetLocation);
     }
@@ -67,6 +68,7 @@ void ActuatorLink::ActuatorStop() {
     state_.SendString[2] = 0;
     state_.SendString[3] = 500;
     SendActuatorCommand(CommandStop, 3);
+    watch_.stopSent();
 }
 
 void ActuatorLink::ActuatorInit(int Speed) {
@@ -77,6 +79,7 @@ void ActuatorLink::ActuatorInit(int Speed) {
         state_.SendString[k + 1] = values[k];
     }
     SendActuatorCommand(CommandRun, static_cast<int>(std::size(values)));
+    watch_.forget();
 }
 
 bool ActuatorLink::EindAfslag(double Distance) {
@@ -122,6 +125,9 @@ void ActuatorLink::handleReply(std::string_view reply) {
         noteAnswer();
     }
     call(hooks_.draw_focus_axis);
+    if (position) {
+        watchPosition(*position);
+    }
 
     if (!logic) {
         state_.AntiDender = 0;
@@ -146,10 +152,31 @@ void ActuatorLink::handleReply(std::string_view reply) {
             state_.EindsstandBereikt = true;
             state_.SendString[1] = 0;
             SendActuatorCommand(CommandZero, 1);
+            watch_.forget();
             call(hooks_.enable_timer8);
         }
     }
     state_.PreviousLogic = *logic;
+}
+
+void ActuatorLink::watchPosition(int position_counts) {
+    // Homing sets the zero; the positions are judged against it once it has ended.
+    if (state_.fase != HomingPhase::Homed) {
+        return;
+    }
+    switch (watch_.reply(position_counts)) {
+    case PositionWatch::Verdict::Nothing:
+        break;
+    case PositionWatch::Verdict::Stopped:
+        state_.TargetLocation = ActuatorCountsOfTarget(*watch_.restPosition());
+        call(hooks_.target_followed);
+        break;
+    case PositionWatch::Verdict::ReferenceLost:
+        resume_target_ = state_.TargetLocation;
+        call(hooks_.reference_lost);
+        StartHoming();
+        break;
+    }
 }
 
 void ActuatorLink::noteAnswer() {
@@ -188,6 +215,7 @@ void ActuatorLink::awaitReturn() {
 void ActuatorLink::StartHoming() {
     end_stop_armed_ = true;
     state_.AntiDender = 0;
+    watch_.forget();
     SendActuatorCommand(CommandReset, 0);
     state_.fase = HomingPhase::FirstRun;
     if (state_.PreviousLogic != 14) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actuator/position_watch.h"
 #include "actuator/reply_framer.h"
 #include "common/korvane_state.h"
 #include "platform/serial_port.h"
@@ -33,6 +34,11 @@ struct ActuatorHooks {
     std::function<void()> go_to_infinity;
     std::function<void()> controller_silent;  // polls went unanswered for too long
     std::function<void()> controller_answers; // the first reply after silence or a lost line
+    // The controller's positions no longer fit its commands (it restarted with its port open):
+    // homing runs again and ends at today's target.
+    std::function<void()> reference_lost;
+    // A stop came to rest short of the move's target, which has become where the carriage is.
+    std::function<void()> target_followed;
 };
 
 // The conversation with the actuator's stepper controller: commands, status replies,
@@ -43,7 +49,8 @@ class ActuatorLink {
 
     void SendActuatorCommand(char Commando, int Lengte);
     // Moves the target to TargetLocation; refused while a command is being written, while the
-    // controller is not answering and while homing runs (a move then would spoil the zero).
+    // controller is not answering, while homing runs (a move then would spoil the zero) and
+    // while its reported position is not trusted.
     void ActuatorGoto(int Speed);
     void ActuatorStop();
     void ActuatorInit(int Speed);
@@ -73,6 +80,7 @@ class ActuatorLink {
 
   private:
     void handleReply(std::string_view reply);
+    void watchPosition(int position_counts);
     void noteAnswer();
     void moveTo(int Speed);
 
@@ -87,6 +95,7 @@ class ActuatorLink {
     int unanswered_polls_ = 0;
     long replies_handled_ = 0;
     std::optional<int> resume_target_; // where homing after a return ends
+    PositionWatch watch_;
 };
 
 } // namespace korvane

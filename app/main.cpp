@@ -72,14 +72,22 @@ int main(int argc, char** argv) {
 
     TMainform Mainform(Devices{serial, capture, dialogs, shell});
     dialogs.setParent(&Mainform);
-    // kill, Ctrl+C and a closed terminal shut down like the "Shutdown" button: the carriage
-    // stops and the port closes. A second signal ends the program at once.
-    const TerminationSignals termination([&Mainform](int) {
+    // kill, Ctrl+C, a closed terminal and a machine shutting down end the program like the
+    // "Shutdown" button, whatever box or keypad is open: the carriage stops, the camera stops
+    // and the port closes. A second signal ends the program at once.
+    bool ended_by_signal = false;
+    const TerminationSignals termination([&Mainform, &dialogs, &ended_by_signal](int) {
+        ended_by_signal = true;
         Mainform.SpeedButton23Click();
-        QApplication::quit();
+        dialogs.closeAll();
+        QApplication::exit(0);
     });
     Mainform.show();
     Mainform.FormCreate();
+    // A signal that came while start-up waited for the operator has shut everything down.
+    if (ended_by_signal) {
+        return 0;
+    }
     // A port named on the command line is the operator's choice: say what became of it.
     if (!options.ports.empty() && serial.isOpen()) {
         std::fprintf(stderr, "korvane: the actuator's serial port is %s\n",

@@ -2,6 +2,7 @@
 
 #include "app/control_factory.h"
 #include "app/keypad_forms.h"
+#include "app/notice_line.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
 #include "platform/bar_indicator.h"
@@ -63,6 +64,8 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                     .go_to_infinity = [this] { BitBtn13Click(); },
                     .controller_silent = [this] { controllerSilent(); },
                     .controller_answers = [this] { controllerReturned(); },
+                    .reference_lost = [this] { referenceLost(); },
+                    .target_followed = [this] { showTargetMoved(); },
                 }) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QStringLiteral("Korvane"));
@@ -129,6 +132,7 @@ void TMainform::buildCameraArea() {
     palette.setColor(QPalette::WindowText, Qt::white);
     Label4->setPalette(palette);
     Label4->adjustSize();
+    notice_line_ = new NoticeLine(Panel1);
     Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->hide();
@@ -272,10 +276,10 @@ void TMainform::buildMenus() {
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     const std::pair<const char*, const char*> factors[] = {
         {"Off1", "Off"},
-        {"MenuItem1", "1.30 X de-squeeze"},
+        {"MenuItem1", "1.3 X de-squeeze"},
         {"N15Xdesqueeze1", "1.5 X de-squeeze"},
         {"N165Xdesqueeze1", "1.65 X de-squeeze"},
-        {"N185Xdesqueeze1", "1.80 X de-squeeze"},
+        {"N185Xdesqueeze1", "1.85 X de-squeeze"},
         {"N20Xdesqueeze1", "2.0 X de-squeeze"},
     };
     for (const auto& [name, caption] : factors) {

@@ -46,6 +46,7 @@ class TFocalInputForm;
 class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
+class NoticeLine;
 struct ThroughFocusSession;
 struct ScaleCheckSession;
 
@@ -103,6 +104,8 @@ class TMainform : public QWidget {
     void controllerSilent();
     // The first status reply after a lost port or a silent controller.
     void controllerReturned();
+    // The controller's positions no longer fit its commands: it restarted with its port open.
+    void referenceLost();
     void VideoCapture1VideoFrame(const FrameView& frame);
     void VideoCapture1Stop();
     // A camera that stopped delivering or failed counts as missing and is started again.
@@ -178,6 +181,9 @@ class TMainform : public QWidget {
     // The focal length in `Edit6`, in a font that fits the box.
     void showFocalLength(const QString& text);
     void FocusMove(int direction, int StepSize);
+    // The target moved by other means than the operator's hand (a stop short of it, auto focus,
+    // the focus-scale check): pointer, block, figures and offset follow it.
+    void showTargetMoved();
     void FocusFineMove();
     void SpeedButton27Click();
     void SpeedButton39Click();
@@ -354,6 +360,10 @@ class TMainform : public QWidget {
     // Of several ports found, the first that answers a status poll; none when none does.
     std::optional<std::string> answeringPort(const std::vector<std::string>& names);
     void showInitializing();
+    // A line over the camera picture that goes by itself after `duration_ms`.
+    void showNotice(const std::string& text, int duration_ms);
+    // A written file named over the camera picture: the operator sees that it happened.
+    void showFileWritten(const std::string& path);
     void FormClose();
     // Asks where to save one report, writes it and offers to open it.
     void makeReport(ReportVersion version);
@@ -374,6 +384,7 @@ class TMainform : public QWidget {
     // Fixed areas and the controls the handlers touch.
     PaintBox* Image1 = nullptr;
     QLabel* Label4 = nullptr;
+    NoticeLine* notice_line_ = nullptr;
     QWidget* Shape4 = nullptr;
     PaintBox* PaintBox1 = nullptr;
     PaintBox* PaintBox2 = nullptr;

@@ -101,7 +101,7 @@ void TMainform::DrawFocusAxis() {
         showOffset(drawing.offset_text, drawing.offset_small_digit);
     }
 
-    if (drawing.focal_length_changed && drawing.focal_length_text != Edit6->text()) {
+    if (drawing.focal_length_text != Edit6->text()) {
         showFocalLength(drawing.focal_length_text);
     }
 }
@@ -170,6 +170,14 @@ void TMainform::FocusMove(int direction, int StepSize) {
     state_.FocusAtPreset = false;
     state_.FocusAtRecall = false;
     FocusFineMove();
+}
+
+void TMainform::showTargetMoved() {
+    state_.FocusAtPreset = false;
+    state_.FocusAtRecall = false;
+    CalcEncoderToFocusDraw(state_, state_.TargetLocation);
+    CalcOffsetValue();
+    DrawFocusAxis();
 }
 
 void TMainform::FocusFineMove() {

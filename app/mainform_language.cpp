@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace korvane {
 
@@ -79,11 +80,15 @@ void TMainform::applyStoredLanguage() {
         // An instrument that stays dark over one word helps nobody. The stored line is kept
         // until a language is chosen.
         translator_.setLanguage(Language::English, *this);
-        devices_.dialogs.showMessage(
-            MessageKind::Information,
-            QuotedField(state_.SetupSettings.Language) +
-                " in Korvane.ini is not a known language; Korvane uses English. A right click "
-                "on the information screen chooses the language.");
+        // Shown once start-up has run to its end: a notice must not keep the port closed and
+        // the actuator unhomed until someone presses OK.
+        QTimer::singleShot(0, this,
+                           [this, notice = QuotedField(state_.SetupSettings.Language) +
+                                           " in Korvane.ini is not a known language; "
+                                           "Korvane uses English. A right click on the "
+                                           "information screen chooses the language."] {
+                               devices_.dialogs.showMessage(MessageKind::Information, notice);
+                           });
         return;
     }
     translator_.setLanguage(*language, *this);

@@ -2,7 +2,9 @@
 
 #include "actuator/position_math.h"
 #include "app/keypad_forms.h"
+#include "platform/bar_indicator.h"
 #include "storage/lens_memory_file.h"
+#include "storage/station_file_error.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -85,6 +87,8 @@ void TMainform::WritePrevious(double FocalLenght, std::int32_t SerialNumber) {
     memory.MSy = s.MSy;
     memory.Squeeze = s.Squeeze;
     WriteLensMemory(state_.Dir, FocalLenght, memory);
+    showFileWritten(StationPath(StationPath(state_.Dir, LensMemoryFolderName),
+                                LensMemoryFileName(FocalLenght, SerialNumber)));
 }
 
 void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
@@ -116,6 +120,11 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     s.MSx = memory->MSx;
     s.MSy = memory->MSy;
     s.Squeeze = memory->Squeeze;
+    // Every control that shows a recalled value shows it, and the camera gets its gain.
+    ProgBar1->setValue(s.MeetZoomFactor);
+    ProgBar3->setValue(s.Gain);
+    ProgBar4->setValue(s.GraphGain);
+    devices_.capture.setContrast(s.Gain);
     AnaDeSqueze(s.Squeeze, s.SqueezeFit);
     switch (s.MSx) {
     case 100:

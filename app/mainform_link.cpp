@@ -3,10 +3,12 @@
 #include "actuator/reply_framer.h"
 #include "actuator/reply_parser.h"
 #include "actuator/wire_format.h"
+#include "app/notice_line.h"
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 
 namespace korvane {
@@ -129,6 +131,26 @@ void TMainform::controllerReturned() {
     showInitializing();
     actuator_.StartHoming();
     timers_[5]->start();
+}
+
+void TMainform::referenceLost() {
+    throughFocusDeviceLost(true);
+    const std::string warning = messageText("ReferenceLost");
+    devices_.shell.reportToConsole(warning);
+    showNotice(warning, WarningNoticeMs);
+    rehoming_ = true;
+    showInitializing();
+}
+
+void TMainform::showNotice(const std::string& text, int duration_ms) {
+    notice_line_->showNotice(QString::fromStdString(text), duration_ms);
+}
+
+void TMainform::showFileWritten(const std::string& path) {
+    showNotice(QString::fromStdString(messageText("FileWritten"))
+                   .arg(QDir::toNativeSeparators(QString::fromStdString(path)))
+                   .toStdString(),
+               ConfirmationNoticeMs);
 }
 
 void TMainform::showInitializing() {

@@ -101,12 +101,13 @@ void TMainform::GetValue(int nummer) {
     if (movesRefused(true)) {
         return;
     }
-    state_.CurrentWaarde = nummer;
     const AfstandRecord* entry = presetEntry(nummer);
     if (entry == nullptr || entry->Waarde == 0) {
+        // Refused: the offset stays measured from the preset it was measured from.
         devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_202"));
         return;
     }
+    state_.CurrentWaarde = nummer;
     const bool lens = state_.IOWaarden.CollimatorLens;
     if (entry->CollimatorRequired == 1 && !lens) {
         devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_38"));

@@ -82,10 +82,15 @@ void TMainform::makeReport(ReportVersion version) {
         .locale = locale,
     };
     MakeReport(context, state_.Dir, pictures, path);
+    showFileWritten(path);
 
     if (devices_.dialogs.showMessage(MessageKind::ConfirmYesNo,
-                                     messageText(run.view_question_key)) == MessageAnswer::Yes) {
-        devices_.shell.openWithDefaultProgram(path);
+                                     messageText(run.view_question_key)) == MessageAnswer::Yes &&
+        !devices_.shell.openWithDefaultProgram(path)) {
+        devices_.dialogs.showMessage(MessageKind::Information,
+                                     QString::fromStdString(messageText("NoPdfViewer"))
+                                         .arg(QString::fromStdString(path))
+                                         .toStdString());
     }
 }
 

@@ -99,6 +99,8 @@ void TMainform::SpeedButton30Click() {
 
 void TMainform::BitBtn10Click() {
     setFullScreen(false);
+    // Full screen shows the whole picture: the de-squeeze in force comes back with the window.
+    AnaDeSqueze(shown_squeeze_, shown_fit_);
     switchTo(state_.QMenu ? Screen::FocusMenu : Screen::MainTools);
     timers_[2]->start();
 }
@@ -149,7 +151,9 @@ void TMainform::Button1Click() {
         facts.picture_width = Image1->image().width();
         facts.picture_height = Image1->image().height();
         facts.camera_name = cbVideoInputDevice->currentText().toLatin1().toStdString();
-        WriteFileText(StationPath(state_.Dir, SystemLogFileName), SystemLogText(state_, facts));
+        const std::string path = StationPath(state_.Dir, SystemLogFileName);
+        WriteFileText(path, SystemLogText(state_, facts));
+        showFileWritten(path);
     });
 }
 

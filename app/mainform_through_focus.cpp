@@ -70,6 +70,7 @@ void TMainform::buildThroughFocusControls() {
                               [this](int target_counts) {
                                   state_.TargetLocation = target_counts;
                                   actuator_.ActuatorGoto(auto_focus_speed_code);
+                                  showTargetMoved();
                               },
                           .stop_motion = [this] { actuator_.ActuatorStop(); },
                       }),

@@ -97,8 +97,6 @@ FineScaleDrawing FineScaleOf(KorvaneState& state, const FocusScaleWords& words) 
     drawing.offset_text = FixedText(offset_mm, 3) + QStringLiteral(" mm");
     drawing.offset_small_digit =
         static_cast<int>(drawing.offset_text.size()) - OffsetBoxUnitLength - 1;
-    drawing.focal_length_changed =
-        state.SetupSettings.Squeeze >= 0 && state.SetupSettings.Squeeze <= 2;
     drawing.focal_length_text = FixedText(state.Meting.FocalLenght, 1) + QStringLiteral(" mm");
     return drawing;
 }

@@ -48,8 +48,7 @@ struct FineScaleDrawing {
     bool show_recall = false;    // the recall marker box is shown
     QString offset_text;         // the offset box, "0.016 mm"
     int offset_small_digit = -1; // index of the digit shown small and red
-    bool focal_length_changed = false;
-    QString focal_length_text; // the focal-length box, "75.0 mm"
+    QString focal_length_text;   // the focal-length box, "75.0 mm"
 };
 
 // The font texts are drawn in; size 0 is the default size of the drawings.

@@ -67,7 +67,7 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) 
     if (parent_ != nullptr) {
         box.setWindowModality(Qt::WindowModal);
     }
-    box.exec();
+    run(box);
     QAbstractButton* clicked = box.clickedButton();
     const QMessageBox::StandardButton button =
         clicked != nullptr ? box.standardButton(clicked) : look.escape;
@@ -75,7 +75,24 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) 
 }
 
 int QtDialogs::runModal(QDialog& dialog) {
-    return dialog.exec();
+    return run(dialog);
+}
+
+int QtDialogs::run(QDialog& dialog) {
+    if (closing_) {
+        return QDialog::Rejected;
+    }
+    open_.push_back(&dialog);
+    const int result = dialog.exec();
+    std::erase(open_, &dialog);
+    return result;
+}
+
+void QtDialogs::closeAll() {
+    closing_ = true;
+    for (auto dialog = open_.rbegin(); dialog != open_.rend(); ++dialog) {
+        (*dialog)->reject();
+    }
 }
 
 std::optional<std::string> QtDialogs::askSaveFileName(const std::string& title,
@@ -84,12 +101,13 @@ std::optional<std::string> QtDialogs::askSaveFileName(const std::string& title,
                                                       const std::string& proposed_name) {
     const QString start =
         QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(proposed_name));
-    const QString chosen = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
-                                                        start, QString::fromStdString(filter));
-    if (chosen.isEmpty()) {
+    QFileDialog dialog(parent_, QString::fromStdString(title), start,
+                       QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return chosen.toStdString();
+    return dialog.selectedFiles().front().toStdString();
 }
 
 } // namespace korvane

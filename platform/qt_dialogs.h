@@ -2,6 +2,8 @@
 
 #include "platform/dialogs.h"
 
+#include <vector>
+
 class QWidget;
 
 namespace korvane {
@@ -17,8 +19,17 @@ class QtDialogs : public Dialogs {
                                                const std::string& filter,
                                                const std::string& proposed_name) override;
 
+    // The program is ending: every box and dialog open now closes as its Escape key would close
+    // it, and every later one answers so at once, without waiting for anyone.
+    void closeAll();
+
   private:
+    // Runs `dialog` modally unless the program is ending.
+    int run(QDialog& dialog);
+
     QWidget* parent_;
+    bool closing_ = false;
+    std::vector<QDialog*> open_; // innermost last
 };
 
 } // namespace korvane

@@ -4,7 +4,7 @@ namespace korvane {
 
 bool FakeShell::openWithDefaultProgram(const std::string& path) {
     opened.push_back(path);
-    return true;
+    return has_viewer;
 }
 
 } // namespace korvane

@@ -15,6 +15,7 @@ class FakeShell : public Shell {
     std::vector<std::string> opened;
     std::vector<bool> taskbar_calls;
     std::vector<std::string> console;
+    bool has_viewer = true; // a program opens the files asked for
 
     std::string computerName() const override { return computer; }
     std::string userName() const override { return user; }

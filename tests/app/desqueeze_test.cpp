@@ -85,6 +85,14 @@ TEST_P(MenuChoice, WithFramesIsShownAtOnceAndStored) {
         EXPECT_EQ(bench.label()->text().toStdString(), c.label);
     }
     EXPECT_EQ(bench.button().toStdString(), c.button);
+    EXPECT_TRUE(bench.find<QAction>(c.item)->text().startsWith(bench.button()))
+        << "the menu names the factor it sets: "
+        << bench.find<QAction>(c.item)->text().toStdString();
+    bench.form.SpeedButton30Click();
+    bench.frame();
+    bench.form.BitBtn10Click();
+    EXPECT_EQ(bench.picture(), c.picture) << "back from full screen in the mode in force";
+    EXPECT_EQ(bench.label()->isVisibleTo(&bench.form), c.label_visible);
     bench.frame();
     EXPECT_EQ(bench.form.findChild<PaintBox*>(QStringLiteral("Image1"))->image().size(),
               c.picture.size());
@@ -347,6 +355,27 @@ TEST(LensMemory, RecallShowsTheRecalledMode) {
     EXPECT_EQ(bench.state().SetupSettings.Squeeze, 2);
     EXPECT_EQ(bench.picture(), QRect(2, 120, 640, 240));
     EXPECT_EQ(bench.button(), QStringLiteral("2.0 X"));
+}
+
+TEST(LensMemory, RecallShowsTheRecalledGainsAndZoomOnTheirBars) {
+    Bench bench;
+    bench.frame();
+    korvane::Setup& s = bench.state().SetupSettings;
+    s.Gain = 40;
+    s.GraphGain = 7;
+    s.MeetZoomFactor = 3;
+    bench.form.WritePrevious(50.0, 1234);
+    bench.form.SpeedButton31Click(); // gain up
+    bench.form.SpeedButton37Click(); // graph gain up
+    bench.form.SpeedButton20Click(); // zoom up
+    bench.form.RecallPrevious(50.0, 1234);
+    EXPECT_EQ(bench.find<BarIndicator>("ProgBar3")->value(), 40);
+    EXPECT_EQ(bench.find<BarIndicator>("ProgBar4")->value(), 7);
+    EXPECT_EQ(bench.find<BarIndicator>("ProgBar1")->value(), 3);
+    EXPECT_EQ(bench.capture.contrast, 40) << "the camera works at the recalled gain";
+    bench.form.SpeedButton31Click();
+    EXPECT_EQ(s.Gain, 45) << "the next step starts from the recalled gain";
+    EXPECT_EQ(bench.find<BarIndicator>("ProgBar3")->value(), 45);
 }
 
 TEST(LanguageSwitch, KeepsNamingTheModeAndTheCrossHair) {

@@ -6,6 +6,7 @@
 #include "platform/qt_serial_port.h"
 #include "sim/emulated_serial_port.h"
 #include "sim/pty_link.h"
+#include "tests/app/memory_bench.h"
 #include "tests/app/test_station.h"
 #include "tests/controller_clock.h"
 #include "tests/wait_for.h"
@@ -17,29 +18,6 @@ namespace {
 
 // Simulated time runs this much faster than the wall clock, so homing takes about a second.
 constexpr double time_scale = 20.0;
-
-const std::vector<std::string> HomingCommands = {
-    "k",
-    "Q-2400,1200,2000,40000,100000,500,0,1000,1000,50,16",
-    "E1000,0,500",
-    "Z0",
-    "M2500,6400,1200,4000,40000,100000,800,0,1000,1000,50,16",
-    "Q-100,1200,2000,40000,100000,500,0,1000,1000,50,16",
-    "E1000,0,500",
-    "Z0",
-    "M5000,6400,1200,4000,40000,100000,800,0,1000,1000,50,16",
-};
-
-// The commands sent, without the status polls.
-std::vector<std::string> commandsOf(const ControllerEmulation& controller) {
-    std::vector<std::string> commands;
-    for (const auto& line : controller.commandLog()) {
-        if (line != ":") {
-            commands.push_back(line);
-        }
-    }
-    return commands;
-}
 
 // The window on the controller emulation, reached through a pseudo-terminal and the real serial
 // layer.
@@ -115,31 +93,6 @@ TEST(Homing, APulledControllerLeavesTheProgramRunning) {
     form.close();
     EXPECT_TRUE(dialogs.shown.empty()) << "losing the controller raises no message box";
 }
-
-// The window on the controller emulation in memory; simulated time is driven by the test.
-struct MemoryBench {
-    explicit MemoryBench(ControllerFaults faults) { controller.setFaults(faults); }
-
-    // Runs the event loop until `done` holds, the controller's time four times as fast as the
-    // clock's.
-    template <typename Condition> bool runUntil(Condition done) {
-        return waitFor(
-            [&] {
-                clock.catchUp();
-                return done();
-            },
-            30000);
-    }
-
-    TestStation station;
-    ControllerEmulation controller;
-    ControllerClock clock{controller, 4.0};
-    EmulatedSerialPort serial{controller};
-    FakeCaptureDevice camera;
-    ScriptedDialogs dialogs;
-    FakeShell shell;
-    TMainform form{Devices{serial, camera, dialogs, shell}};
-};
 
 struct LineCase {
     const char* name;

@@ -1,4 +1,6 @@
+#include "app/translation_table.h"
 #include "tests/app/window_under_test.h"
+#include "tests/wait_for.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -38,6 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{Language::English, "IDS_209", ""},
                       MessageCase{Language::Chinese, "IDS_209", ""},
                       MessageCase{Language::Spanish, "IDS_209", ""}));
+
+// The design's own messages (IDS_n) come with the texts they were given; every message this
+// program adds is said in Chinese too, or a Chinese-speaking technician reads English in the middle
+// of Chinese.
+TEST(Messages, EveryMessageOfOurOwnHasAChineseText) {
+    for (const TranslationRow& row : MessageRows()) {
+        if (std::string_view(row.name).starts_with("IDS_")) {
+            continue;
+        }
+        EXPECT_NE(row.chinese, nullptr) << row.name;
+    }
+}
 
 TEST(LanguageNames, AreComparedWithoutRegardToCase) {
     EXPECT_EQ(LanguageFromName("english"), Language::English);
@@ -174,7 +188,14 @@ class UnknownLanguage : public ::testing::TestWithParam<const char*> {};
 TEST_P(UnknownLanguage, GivesEnglishOnceAndAWorkingInstrumentAndKeepsTheStoredLine) {
     const std::string stored = GetParam();
     Station s(settingsWithLanguage(stored));
+    bool started_before_the_notice = false;
+    s.dialogs.while_message = [&] {
+        started_before_the_notice =
+            s.serial.isOpen() && s.form.state().fase == HomingPhase::FirstRun;
+    };
     s.form.FormCreate();
+    ASSERT_TRUE(waitFor([&] { return !s.dialogs.shown.empty(); }));
+    EXPECT_TRUE(started_before_the_notice) << "the notice did not hold start-up back";
     ASSERT_EQ(s.dialogs.shown.size(), 1u);
     EXPECT_EQ(s.dialogs.shown[0].kind, MessageKind::Information);
     EXPECT_NE(s.dialogs.shown[0].text.find("uses English"), std::string::npos);
@@ -204,7 +225,7 @@ TEST(Languages, SpanishGivesEnglishMessagesAndItsOwnInitialisingCaption) {
 TEST(Languages, SwitchingChangesEveryCaptionAtOnceAndIsStored) {
     Station s;
     s.form.FormCreate();
-    EXPECT_EQ(s.caption("MenuItem1"), "1.30 X de-squeeze") << "design caption until a switch";
+    EXPECT_EQ(s.caption("MenuItem1"), "1.3 X de-squeeze") << "design caption until a switch";
     const auto* menu = s.form.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "English");

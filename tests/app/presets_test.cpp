@@ -99,7 +99,10 @@ TEST_P(PresetRecall, MovesWithItsMessagesAndMeasuresTheOffsetFromIt) {
     }
     EXPECT_EQ(messages, c.messages);
     EXPECT_EQ(bench.state().CurrentWaarde, c.current_after);
-    EXPECT_EQ(bench.state().Meting.BFOffset, 0);
+    // A refused press leaves the target where it was, measured from the preset still current.
+    const int reference = bench.state().Afstandtabel[c.current_after][0][0].Waarde;
+    EXPECT_EQ(bench.state().Meting.BFOffset,
+              c.sent.empty() ? bench.state().TargetLocation - reference : 0);
     if (!c.sent.empty()) {
         EXPECT_TRUE(bench.state().FocusAtPreset);
         EXPECT_FALSE(bench.visible("Panel15"));
@@ -111,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PresetRecall,
     ::testing::Values(
         RecallCase{"Labelled", 1, false, {move(239785)}, {}, 1},
-        RecallCase{"NoValue", 2, false, {}, {"There is no preset value assigned!"}, 2},
+        // A refused press changes no reference: the offset stays measured from preset 1.
+        RecallCase{"NoValue", 2, false, {}, {"There is no preset value assigned!"}, 1},
         RecallCase{"NoLabelButAValueNeedsTheLens",
                    3,
                    false,
@@ -121,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecallCase{
             "WithTheLensWhereNoneBelongs", 1, true, {move(239785)}, {"Remove the field-lens !"}, 1},
         RecallCase{
-            "NothingInTheRowAtAll", 30, false, {}, {"There is no preset value assigned!"}, 30}),
+            "NothingInTheRowAtAll", 30, false, {}, {"There is no preset value assigned!"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PresetStore, AnsweredNoStoresNothingAndKeepsTheBoxTicked) {

@@ -132,9 +132,12 @@ TEST(ThroughFocusWindow, AutoFocusEndsAtBestFocusWithTheOffsetShown) {
     EXPECT_EQ(bench.progress(), 100);
     KorvaneState expected = state;
     CalcOffsetValue(expected);
+    CalcEncoderToFocusDraw(expected, state.TargetLocation);
     EXPECT_EQ(state.Meting.BFOffset, expected.Meting.BFOffset);
     EXPECT_EQ(bench.child<QCheckBox>("CheckBox2")->text().toStdString(),
               std::to_string(state.Meting.BFOffset));
+    EXPECT_EQ(state.Meting.FocusPosRuw, expected.Meting.FocusPosRuw) << "the block frame follows";
+    EXPECT_EQ(state.Meting.FocusPosFine, expected.Meting.FocusPosFine) << "the pointer follows";
     EXPECT_TRUE(bench.dialogs.shown.empty());
 }
 

@@ -211,11 +211,12 @@ TEST(FineScale, SetsTheFocusDistanceAndTheFocalLengthBox) {
     KorvaneState state = benchState();
     const FineScaleDrawing drawing = DrawFineScaleImage(state, words);
     EXPECT_NEAR(state.Meting.FocalDistance, 200000 * 0.00148779 + 636 + 7.25, 1e-9);
-    EXPECT_TRUE(drawing.focal_length_changed);
     EXPECT_EQ(drawing.focal_length_text, "50.0 mm");
-    state.SetupSettings.Squeeze = 3;
-    EXPECT_FALSE(DrawFineScaleImage(state, words).focal_length_changed)
-        << "modes 3 to 5 keep the box";
+    for (const int squeeze : {0, 1, 2, 3, 4, 5}) {
+        state.SetupSettings.Squeeze = squeeze;
+        EXPECT_EQ(DrawFineScaleImage(state, words).focal_length_text, "50.0 mm")
+            << "the box shows the focal length in de-squeeze mode " << squeeze;
+    }
 }
 
 struct BFCase {

@@ -16,7 +16,8 @@ MOUNT_LONG_INPUTS = 11  # end stop off, no collimator lens, mount long
 
 
 class ControllerOnPty:
-    def __init__(self, link_path):
+    def __init__(self, link_path, move_speed_scale=1.0):
+        self.move_speed_scale = move_speed_scale
         self.master, self.slave = pty.openpty()
         tty.setraw(self.slave)
         self.link_path = link_path
@@ -42,6 +43,24 @@ class ControllerOnPty:
     def log(self):
         with self.lock:
             return [c for c in self.commands if c != ":"]
+
+    def power_cycle(self):
+        """The controller's supply dips while its adapter keeps the port open: motion stops and
+        the zero is gone, as at its first power-up."""
+        with self.lock:
+            self.motion = None
+            self.offset = POWER_UP_OFFSET
+
+    def moving(self):
+        return self.motion is not None
+
+    def reported_position(self):
+        with self.lock:
+            return round(self.position) + self.offset
+
+    def polls(self):
+        with self.lock:
+            return sum(1 for c in self.commands if c == ":")
 
     def _advance(self, elapsed_s):
         step = self.speed * elapsed_s
@@ -75,7 +94,8 @@ class ControllerOnPty:
             self._reply()
         elif letter == "M":
             self.target = min(max(values[0] - self.offset, 0), TRAVEL_COUNTS)
-            self.speed = abs(values[1]) * COUNTS_PER_SECOND_PER_SPEED_UNIT
+            self.speed = (abs(values[1]) * COUNTS_PER_SECOND_PER_SPEED_UNIT
+                          * self.move_speed_scale)
             self.motion = "move"
         elif letter == "Q":
             self.speed = values[0] * COUNTS_PER_SECOND_PER_SPEED_UNIT

@@ -106,14 +106,14 @@ HOMED_TAIL = "M5000,6400,1200,4000,40000,100000,800,0,1000,1000,50,16"
 
 
 @contextlib.contextmanager
-def korvane_on_x(program, station):
+def korvane_on_x(program, station, move_speed_scale=1.0):
     """The program in a copy of the station folder, on its own X server and a controller on a
-    pseudo-terminal; yields (display, controller, station folder, process) once homing is done.
-    Everything is ended and removed afterwards."""
+    pseudo-terminal, its moves slowed by `move_speed_scale`; yields (display, controller,
+    station folder, process) once homing is done. Everything is ended and removed afterwards."""
     work = tempfile.mkdtemp(prefix="korvane-e2e-")
     folder = os.path.join(work, "station")
     shutil.copytree(station, folder)
-    controller = ControllerOnPty(os.path.join(work, "ttyCTRL0"))
+    controller = ControllerOnPty(os.path.join(work, "ttyCTRL0"), move_speed_scale)
     server, display = start_x_server()
     korvane = None
     try:
