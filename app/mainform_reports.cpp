@@ -81,7 +81,11 @@ void TMainform::makeReport(ReportVersion version) {
         .prepared = QDateTime::currentDateTime(),
         .locale = locale,
     };
-    MakeReport(context, state_.Dir, pictures, path);
+    // The page's foot says what was left out; the console too, for whoever looks after the
+    // station's files.
+    for (const std::string& notice : MakeReport(context, state_.Dir, pictures, path)) {
+        devices_.shell.reportToConsole(path + ": " + notice);
+    }
     showFileWritten(path);
 
     if (devices_.dialogs.showMessage(MessageKind::ConfirmYesNo,

@@ -1,5 +1,6 @@
 #include "app/system_log.h"
 
+#include "app/translations.h"
 #include "app/version.h"
 #include "common/text_trim.h"
 #include "display/number_text.h"
@@ -30,6 +31,13 @@ std::string squeezeLine(const Setup& s) {
         line = std::string("De-squeeze: ") + squeeze_factors[static_cast<std::size_t>(s.Squeeze)];
     }
     return line + (s.SqueezeFit == 0 ? " / horizontal fit" : " / vertical fit");
+}
+
+// In the words of the offset box's menu, where the setting is chosen; the log is in English.
+std::string shimSignageLine(const Setup& s) {
+    const char* item =
+        s.ShimSignage == 0 ? "Signagelookingfromcamera1" : "Signagelookingtowardscamera1";
+    return "Shim signage: " + Translator().caption(item).toStdString();
 }
 
 void presetRows(std::string& text, const KorvaneState& state, int bank, int scale) {
@@ -78,8 +86,7 @@ std::string SystemLogText(const KorvaneState& state, const SystemLogFacts& facts
     line(squeezeLine(s));
     line("BF refference value: " + FixedText(s.FbRefference, 3).toStdString());
     line("Infinity value: " + std::to_string(s.BFAfstand));
-    line(s.ShimSignage == 0 ? "Shim signage: towards the camera (normal)"
-                            : "Shim signage: from the camera");
+    line(shimSignageLine(s));
     line("Memory bank: " + std::to_string(s.MemBank));
     line("");
     constexpr int metre = 0;

@@ -35,6 +35,9 @@ struct KorvaneState {
 
     // Positions and distances.
     AfstandTabel Afstandtabel;
+    // What follows the infinity reference on the distance table file's first line, as read
+    // (with the blank before it): the station's own note, given back when the table is stored.
+    std::string InfinityReferenceNote;
     int CurrentWaarde = 0;
     int Feet = 0;
     int Inches = 0;

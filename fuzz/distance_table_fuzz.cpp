@@ -12,6 +12,7 @@ namespace korvane {
 namespace {
 
 constexpr int InfinityReferenceBefore = 4242;
+constexpr const char* InfinityReferenceNoteBefore = " note before";
 
 bool sameEntry(const AfstandRecord& a, const AfstandRecord& b) {
     return a.Afstand == b.Afstand && a.Waarde == b.Waarde &&
@@ -34,6 +35,7 @@ bool sameTable(const AfstandTabel& a, const AfstandTabel& b) {
 // Every entry different, so that any entry a refused text touched shows.
 void fillTable(KorvaneState& state) {
     state.SetupSettings.BFAfstand = InfinityReferenceBefore;
+    state.InfinityReferenceNote = InfinityReferenceNoteBefore;
     for (int row = AfstandTabel::first_index; row <= AfstandTabel::last_index; ++row) {
         for (int bank = 0; bank < PresetBanks; ++bank) {
             for (int scale = 0; scale <= 1; ++scale) {
@@ -64,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadDistanceTableText("Korvane-loc.ini", text, state);
     } catch (const StationFileError&) {
         CheckProperty(sameTable(state.Afstandtabel, before), "a refused text changed the table");
-        CheckProperty(state.SetupSettings.BFAfstand == InfinityReferenceBefore,
-                      "a refused text changed the infinity reference");
+        CheckProperty(state.SetupSettings.BFAfstand == InfinityReferenceBefore &&
+                          state.InfinityReferenceNote == InfinityReferenceNoteBefore,
+                      "a refused text changed the infinity reference or its note");
         return 0;
     }
 
@@ -90,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckProperty(false, "the writer produced a table the reader refuses");
     }
     CheckProperty(sameTable(again.Afstandtabel, accepted.Afstandtabel) &&
-                      again.SetupSettings.BFAfstand == accepted.SetupSettings.BFAfstand,
+                      again.SetupSettings.BFAfstand == accepted.SetupSettings.BFAfstand &&
+                      again.InfinityReferenceNote == accepted.InfinityReferenceNote,
                   "a table changed on its way through the writer");
     CheckProperty(DistanceTableText(again) == written, "writing the table again changed its text");
     return 0;

@@ -4,10 +4,12 @@
 #include "reports/pdf_report_writer.h"
 #include "reports/station_pictures.h"
 #include "reports/template_reader.h"
+#include "storage/station_file_error.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <map>
 #include <set>
 
 namespace korvane {
@@ -63,9 +65,24 @@ std::vector<std::string> MakeReport(const ReportContext& context, const std::str
     ChosenLayout chosen = chooseLayout(context.version, station_dir);
     std::vector<std::string>& notices = chosen.notices;
 
+    // Why each picture file that is there could not be used, by file name.
+    std::map<std::string, std::string> refused;
+    const auto stationPicture = [&](const std::string& file) -> std::optional<QImage> {
+        try {
+            return LoadStationPicture(station_dir, file);
+        } catch (const StationFileError& error) {
+            refused[file] = error.what();
+            return std::nullopt;
+        }
+    };
+    const auto whyLeftOut = [&refused](const std::string& file) {
+        const auto reason = refused.find(file);
+        return reason != refused.end() ? reason->second : file + " is not in the station folder.";
+    };
+
     ReportPictures shown;
     shown.by_name = pictures;
-    if (std::optional<QImage> logo = LoadStationPicture(station_dir, LogoFile)) {
+    if (std::optional<QImage> logo = stationPicture(LogoFile)) {
         shown.by_name[LogoPicture] = *logo;
     }
     shown.by_name[HistoryPicture] = DrawContrastHistory(context.state.MeetWaarden, HistoryPlotSize);
@@ -82,8 +99,7 @@ std::vector<std::string> MakeReport(const ReportContext& context, const std::str
                     missing_names.insert(object.picture_name);
                 }
             } else if (!shown.by_file.contains(object.picture_file)) {
-                if (std::optional<QImage> picture =
-                        LoadStationPicture(station_dir, object.picture_file)) {
+                if (std::optional<QImage> picture = stationPicture(object.picture_file)) {
                     shown.by_file[object.picture_file] = *picture;
                 } else {
                     missing_files.insert(object.picture_file);
@@ -93,12 +109,11 @@ std::vector<std::string> MakeReport(const ReportContext& context, const std::str
     }
     for (const std::string& name : missing_names) {
         notices.push_back(name == LogoPicture
-                              ? std::string("No logo: ") + LogoFile +
-                                    " is not in the station folder."
+                              ? "No logo: " + whyLeftOut(LogoFile)
                               : name + " left empty: the program has no such picture now.");
     }
     for (const std::string& file : missing_files) {
-        notices.push_back("Picture file " + file + " is not in the station folder.");
+        notices.push_back("Picture file " + whyLeftOut(file));
     }
 
     const ReportValueLookup lookup = [&context](std::string_view name) {

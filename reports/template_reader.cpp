@@ -1,6 +1,8 @@
 #include "reports/template_reader.h"
 
-#include <QFile>
+#include "storage/file_text.h"
+#include "storage/station_file_error.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,15 +253,16 @@ ReportTemplate ParseReportTemplate(const QByteArray& text, const std::string& so
 }
 
 ReportTemplate ReadReportTemplate(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ReportTemplateError(path + ": cannot be read: " + file.errorString().toStdString());
+    std::optional<std::string> text;
+    try {
+        text = ReadFileText(path, MaxTemplateBytes);
+    } catch (const StationFileError& error) {
+        throw ReportTemplateError(error.what());
     }
-    if (file.size() > MaxTemplateBytes) {
-        throw ReportTemplateError(path + ": larger than " + std::to_string(MaxTemplateBytes) +
-                                  " bytes");
+    if (!text) {
+        throw ReportTemplateError(path + ": is missing");
     }
-    return ParseReportTemplate(file.read(MaxTemplateBytes), path);
+    return ParseReportTemplate(QByteArray::fromStdString(*text), path);
 }
 
 } // namespace korvane

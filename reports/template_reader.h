@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +17,11 @@ class ReportTemplateError : public std::runtime_error {
 };
 
 // Largest template file read; a layout is a few kilobytes.
-inline constexpr qint64 MaxTemplateBytes = 256 * 1024;
+inline constexpr std::size_t MaxTemplateBytes = 256 * 1024;
 
-// Reads a report template file (JSON of our own form, see station/BasicReport1.json).
+// Reads a report template file (JSON of our own form, see station/BasicReport1.json). A file
+// that is missing, not a plain file (a pipe, a device, a folder), larger than MaxTemplateBytes
+// or damaged throws ReportTemplateError naming the file and why.
 ReportTemplate ReadReportTemplate(const std::string& path);
 // The same from text already read; `source` names it in errors.
 ReportTemplate ParseReportTemplate(const QByteArray& text, const std::string& source);

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -108,7 +110,8 @@ void writeEntries(std::string& text, const std::string& file_name, const Afstand
 }
 
 std::string tableText(const KorvaneState& state, const std::string& file_name) {
-    std::string text = std::to_string(state.SetupSettings.BFAfstand) + "\r\n";
+    std::string text =
+        std::to_string(state.SetupSettings.BFAfstand) + state.InfinityReferenceNote + "\r\n";
     writeEntries(text, file_name, state.Afstandtabel, MetricScale);
     text += std::string("1 0 1 ") + FeetMarker + "\r\n";
     writeEntries(text, file_name, state.Afstandtabel, FeetScale);
@@ -142,7 +145,7 @@ void ReadDistanceTableText(const std::string& file_name, const std::string& text
     AfstandTabel table = state.Afstandtabel;
     TextReader reader(file_name, text);
     const int infinity_reference = reader.readInteger();
-    reader.skipLine();
+    std::string infinity_reference_note = reader.readLine();
 
     SectionReader metric(reader, table, MetricScale);
     do {
@@ -158,6 +161,7 @@ void ReadDistanceTableText(const std::string& file_name, const std::string& text
     } while (!reader.atEnd());
 
     state.SetupSettings.BFAfstand = infinity_reference;
+    state.InfinityReferenceNote = std::move(infinity_reference_note);
     state.Afstandtabel = table;
 }
 

@@ -13,7 +13,8 @@ inline constexpr const char* DistanceTableBackupFileName = "Korvane-loc.ini.bak"
 // Clears every entry of the preset table.
 void ResetPresetMemory(KorvaneState& state);
 
-// Reads the infinity reference and the preset table from the distance table file in Dir.
+// Reads the infinity reference, the note after it on the first line, and the preset table from
+// the distance table file in Dir.
 // A missing or damaged file, or one that breaks the table's limits (more than 30 rows in a
 // bank, a bank other than 0..2, no "FEET" marker line), throws StationFileError naming the
 // file and line; the table is then left as it was. The marker line ends the metric list and
@@ -23,11 +24,11 @@ void ReadLocFile(KorvaneState& state);
 void ReadDistanceTableText(const std::string& file_name, const std::string& text,
                            KorvaneState& state);
 
-// The text the writer produces: the reference; the metric list of banks 0, 1 and 2; the marker
-// line; the feet list of banks 0, 1 and 2. Each bank's list holds every row up to its last one
-// with a label, a value or a collimator flag, empty rows included, so the reader gets back
-// the same table. A label that would break the file (a line end in it, or "FEET" in the
-// metric list) throws StationFileError.
+// The text the writer produces: the reference followed by its note; the metric list of banks 0, 1
+// and 2; the marker line; the feet list of banks 0, 1 and 2. Each bank's list holds every row up to
+// its last one with a label, a value or a collimator flag, empty rows included, so the reader gets
+// back the same table. A label that would break the file (a line end in it, or "FEET" in the metric
+// list) throws StationFileError.
 std::string DistanceTableText(const KorvaneState& state);
 // Replaces the distance table file in Dir with the writer's text, after copying the file as it
 // was to the backup file. When the copy fails, the table file is left as it was and

@@ -31,7 +31,7 @@ std::string StationPath(const std::string& dir, const std::string& file_name) {
     return dir + "/" + file_name;
 }
 
-std::optional<std::string> ReadFileText(const std::string& path) {
+std::optional<std::string> ReadFileText(const std::string& path, std::size_t max_bytes) {
     std::error_code error;
     const std::filesystem::path file_path(path);
     const std::filesystem::file_status status = std::filesystem::status(file_path, error);
@@ -50,10 +50,9 @@ std::optional<std::string> ReadFileText(const std::string& path) {
                                ")");
     }
     // Read one byte past the limit, so that a file that grew after the check is caught too.
-    const QByteArray bytes = file.read(static_cast<qint64>(MaxStationFileBytes) + 1);
-    if (bytes.size() > static_cast<qsizetype>(MaxStationFileBytes)) {
-        throw StationFileError(path + ": is larger than " +
-                               std::to_string(MaxStationFileBytes / 1024) +
+    const QByteArray bytes = file.read(static_cast<qint64>(max_bytes) + 1);
+    if (bytes.size() > static_cast<qsizetype>(max_bytes)) {
+        throw StationFileError(path + ": is larger than " + std::to_string(max_bytes / 1024) +
                                " KB, far larger than a station file");
     }
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

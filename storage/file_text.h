@@ -12,10 +12,12 @@ namespace korvane {
 constexpr std::size_t MaxStationFileBytes = 1024 * 1024;
 
 // The whole content of a file; none when it does not exist. Only regular files up to
-// MaxStationFileBytes are read: a pipe, a device or a folder in a file's place throws a
-// StationFileError naming the file instead of blocking or filling memory. Other failures to
-// read throw as well.
-std::optional<std::string> ReadFileText(const std::string& path);
+// `max_bytes` are read: a pipe, a device or a folder in a file's place throws a
+// StationFileError naming the file before anything opens it (opening a pipe waits for a
+// writer), and so does a larger file, instead of blocking or filling memory. Other failures to
+// read throw as well. Every file of the station folder is read through here.
+std::optional<std::string> ReadFileText(const std::string& path,
+                                        std::size_t max_bytes = MaxStationFileBytes);
 
 // Replaces the file with `text` through a temporary file and a rename, so that a failed or
 // interrupted write leaves the old file whole. Throws StationFileError when it fails.

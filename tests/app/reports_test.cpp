@@ -1,5 +1,6 @@
 #include "tests/app/window_under_test.h"
 #include "tests/reports/pdf_text.h"
+#include "tests/storage/station_file_kinds.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,43 @@ TEST(ReportButton, TheZoomFocusReportShowsItsPointsAndLeavesTheViewAsItWas) {
     EXPECT_EQ(bench.dialogs.shown.back().text, "View the Zoom-focus report?");
     EXPECT_EQ(view->isVisible(), shown_before);
 }
+
+// A station file in a layout's or a picture's place that is no plain file: the report is still
+// made, and the console names the file and why beside the note at the page's foot.
+struct RefusedFileCase {
+    const char* name;
+    const char* file;
+    void (*make)(const std::string& path);
+    const char* console; // what the console line says after the report's path
+};
+
+void PrintTo(const RefusedFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedStationFile : public ::testing::TestWithParam<RefusedFileCase> {};
+
+TEST_P(RefusedStationFile, IsNamedOnTheConsoleAndTheReportMadeWithoutIt) {
+    ReportBench bench;
+    const std::string file = bench.station.path(GetParam().file);
+    GetParam().make(file);
+    bench.dialogs.save_answers = {bench.station.path("report/refused")};
+    bench.pressReport();
+
+    const std::string pdf = bench.station.path("report/refused.pdf");
+    EXPECT_FALSE(pdfLayoutText(pdf).isEmpty());
+    EXPECT_NE(std::find(bench.shell.console.begin(), bench.shell.console.end(),
+                        pdf + ": " + GetParam().console + file + NotPlainFileMessage),
+              bench.shell.console.end())
+        << ::testing::PrintToString(bench.shell.console);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStationFile,
+    ::testing::Values(RefusedFileCase{"LayoutAPipe", "BasicReport1.json", makeFifo,
+                                      "Built-in layout: the template cannot be used: "},
+                      RefusedFileCase{"LogoAFolder", "logo.jpg", makeFolder, "No logo: "}),
+    [](const ::testing::TestParamInfo<RefusedFileCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace korvane

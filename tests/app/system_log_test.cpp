@@ -1,10 +1,12 @@
 #include "app/system_log.h"
 #include "tests/app/window_under_test.h"
 
+#include <QAction>
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -94,7 +96,7 @@ TEST(SystemLog, HasTheStationSettingsAndTablesLineByLine) {
         "De-squeeze: 2.0 X / vertical fit",
         "BF refference value: -0.013",
         "Infinity value: 237710",
-        "Shim signage: from the camera",
+        "Shim signage: Looking towards camera",
         "Memory bank: 1",
         "",
     };
@@ -132,6 +134,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, SqueezeLine,
                                            SqueezeCase{4, 0, "De-squeeze: 1.85 X / horizontal fit"},
                                            SqueezeCase{5, 1, "De-squeeze: 1.65 X / vertical fit"},
                                            SqueezeCase{9, 0, " / horizontal fit"}));
+
+// The log names the shim signage as the offset box's menu does where it is chosen.
+struct SignageCase {
+    const char* menu_item;
+    int shim_signage;
+    const char* line;
+};
+
+void PrintTo(const SignageCase& c, std::ostream* out) {
+    *out << c.menu_item;
+}
+
+class SignageLine : public ::testing::TestWithParam<SignageCase> {};
+
+TEST_P(SignageLine, UsesTheWordingOfTheMenuItemChosen) {
+    WindowUnderTest window;
+    window.state().Dir = window.station.path("");
+    auto* item = window.form.findChild<QAction*>(QString::fromLatin1(GetParam().menu_item));
+    ASSERT_NE(item, nullptr);
+    window.state().SetupSettings.ShimSignage = 1 - GetParam().shim_signage;
+    item->trigger();
+    ASSERT_EQ(window.state().SetupSettings.ShimSignage, GetParam().shim_signage);
+    window.form.Button1Click();
+    const std::string line = linesOf(window.station.read("Korvane.log"))[30];
+    EXPECT_EQ(line, GetParam().line);
+    EXPECT_EQ(line, "Shim signage: " + item->text().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, SignageLine,
+                         ::testing::Values(SignageCase{"Signagelookingtowardscamera1", 1,
+                                                       "Shim signage: Looking towards camera"},
+                                           SignageCase{"Signagelookingfromcamera1", 0,
+                                                       "Shim signage: Looking from camera"}),
+                         [](const ::testing::TestParamInfo<SignageCase>& info) {
+                             return std::string(info.param.menu_item);
+                         });
 
 TEST(LogButton, WritesOneWholeFileWithTheLatestSnapshot) {
     WindowUnderTest window;

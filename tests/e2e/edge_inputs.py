@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The real program against what a failing machine or a tired technician gives it: no display,
 stray arguments, serial ports that are no serial ports, a stable port name without a number,
-station files that are not small text files, and a controller unplugged and plugged back at
-random moments. Each case must end in a plain message (or the link back) instead of a hang, an
-abort or silence; the station files must be left as they were.
+station files that are not small text files (the report's layout and pictures, read when the
+report button is pressed, among them), and a controller unplugged and plugged back at random
+moments. Each case must end in a plain message (or the link back) instead of a hang, an abort
+or silence; the station files must be left as they were.
 
 usage: edge_inputs.py KORVANE_PROGRAM STATION_FOLDER"""
 
@@ -18,7 +19,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from controller_on_pty import ControllerOnPty  # noqa: E402
-from x_session import HOMED_TAIL, TIMEOUT_S, wait_until  # noqa: E402
+from x_session import (HOMED_TAIL, TIMEOUT_S, answer_until_closed, centre, click,  # noqa: E402
+                       start_x_server, wait_until, window_origin)
 
 NOT_PLAIN = ": is not a plain file (a folder, device or pipe)"
 NO_DISPLAY = "Korvane needs a display"
@@ -47,10 +49,15 @@ class Korvane:
             with self.lock:
                 self.lines.append((time.monotonic() - self.started, line.rstrip("\n")))
 
-    def said(self, text):
-        """Seconds after the start when a line holding `text` came, or None."""
+    def said(self, text, since_line=0):
+        """Seconds after the start when a line holding `text` came, or None; only lines from
+        number `since_line` on (counted from 0) are looked at."""
         with self.lock:
-            return next((at for at, line in self.lines if text in line), None)
+            return next((at for at, line in self.lines[since_line:] if text in line), None)
+
+    def line_count(self):
+        with self.lock:
+            return len(self.lines)
 
     def text(self):
         with self.lock:
@@ -131,19 +138,29 @@ def ports(program, station, work):
         controller.stop()
 
 
+def fifo(path):
+    os.mkfifo(path)
+
+
+def zero_device(path):
+    os.symlink("/dev/zero", path)
+
+
+def folder(path):
+    os.mkdir(path)
+
+
+def oversized(path):
+    with open(path, "w") as big:
+        big.write("1\r\n" * 400000)
+
+
+def oversized_picture(path):
+    with open(path, "wb") as big:
+        big.write(bytes(17 * 1024 * 1024))
+
+
 def station_files(program, station, work):
-    def fifo(path):
-        os.mkfifo(path)
-
-    def zero_device(path):
-        os.symlink("/dev/zero", path)
-
-    def folder(path):
-        os.mkdir(path)
-
-    def oversized(path):
-        with open(path, "w") as big:
-            big.write("1\r\n" * 400000)
 
     def long_line(path):
         with open(path, "w") as damaged:
@@ -187,6 +204,65 @@ def station_files(program, station, work):
               file_name + " " + name + " was changed")
 
 
+def report_files(program, station, work):
+    """The report button reads the basic report's layout and the logo from the station folder;
+    each kind of file that is none takes their place in turn. The report is made without it and
+    the file is named on standard error with why, as at the foot of the page."""
+    cases = [
+        ("BasicReport1.json", "fifo", fifo, NOT_PLAIN),
+        ("BasicReport1.json", "link to /dev/zero", zero_device, NOT_PLAIN),
+        ("BasicReport1.json", "folder", folder, NOT_PLAIN),
+        ("BasicReport1.json", "1.2 MB file", oversized, ": is larger than 256 KB"),
+        ("logo.jpg", "fifo", fifo, NOT_PLAIN),
+        ("logo.jpg", "link to /dev/zero", zero_device, ": leads out of the station folder"),
+        ("logo.jpg", "folder", folder, NOT_PLAIN),
+        ("logo.jpg", "17 MB file", oversized_picture, ": is larger than 16384 KB"),
+    ]
+    station_folder = os.path.join(work, "report-station")
+    shutil.copytree(station, station_folder)
+    reports = os.path.join(station_folder, "report")
+    controller = ControllerOnPty(os.path.join(work, "ttyREPORT0"))
+    server, display = start_x_server()
+    korvane = Korvane(program, station_folder, ["--port", controller.link_path],
+                      {"DISPLAY": display, "QT_QPA_PLATFORM": "xcb"})
+    try:
+        wait_until("homing", lambda: HOMED_TAIL in controller.log())
+        for file_name, name, make, message in cases:
+            path = os.path.join(station_folder, file_name)
+            shipped = path + ".shipped"
+            os.rename(path, shipped)
+            make(path)
+            before = (os.lstat(path).st_mode, os.lstat(path).st_size)
+            earlier_lines = korvane.line_count()
+            click(display, *centre(2, 492, 246, 3))  # Report
+            window_origin(display, "Save evaluation report")
+            answer_until_closed(display, "Save evaluation report", "Return")
+            expected = path + message
+            wait_until(file_name + " " + name,
+                       lambda: korvane.said(expected, earlier_lines) is not None)
+            window_origin(display, "Confirm")
+            answer_until_closed(display, "Confirm", "Escape")  # the report is not opened
+            check(len(os.listdir(reports)) == 1, "no report written for " + file_name + " " + name)
+            print("%-17s %-18s named %.2f s after the start"
+                  % (file_name, name, korvane.said(expected, earlier_lines)))
+            check((os.lstat(path).st_mode, os.lstat(path).st_size) == before,
+                  file_name + " " + name + " was changed")
+            if os.path.isdir(path) and not os.path.islink(path):
+                os.rmdir(path)
+            else:
+                os.remove(path)
+            os.rename(shipped, path)
+            # A report proposed within the same second gets this one's name, and the save
+            # dialog would ask whether to replace it.
+            for report in os.listdir(reports):
+                os.remove(os.path.join(reports, report))
+    finally:
+        korvane.end()
+        server.terminate()
+        server.wait()
+        controller.stop()
+
+
 def reconnects(program, station, work):
     """The controller unplugged and plugged back in at random moments: each time the program
     asks it within a second, and costs next to nothing while it is away."""
@@ -226,6 +302,7 @@ def main():
         without_display(program, copy)
         ports(program, copy, work)
         station_files(program, station, work)
+        report_files(program, station, work)
         reconnects(program, copy, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -2,6 +2,7 @@
 
 #include "reports/report_builder.h"
 #include "tests/reports/pdf_text.h"
+#include "tests/storage/station_file_kinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,7 +245,26 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOutCase{"DamagedTemplate",
                     [](ReportStation& s) { s.write("BasicReport1.json", "{\n  \"pages\": [,\n"); },
                     R"(Built-in layout: the template cannot be used: .*BasicReport1\.json: line 2)",
-                    0}),
+                    0},
+        LeftOutCase{
+            "TemplateAPipe",
+            [](ReportStation& s) {
+                s.remove("BasicReport1.json");
+                makeFifo(s.path("BasicReport1.json"));
+            },
+            R"(Built-in layout: the template cannot be used: .*BasicReport1\.json: is not a)", 0},
+        LeftOutCase{"LogoAPipe",
+                    [](ReportStation& s) {
+                        s.remove("logo.jpg");
+                        makeFifo(s.path("logo.jpg"));
+                    },
+                    R"(No logo: .*logo\.jpg: is not a plain file)", 1},
+        LeftOutCase{"ExamplePictureAFolder",
+                    [](ReportStation& s) {
+                        s.remove("BasicReport1-coma.png");
+                        makeFolder(s.path("BasicReport1-coma.png"));
+                    },
+                    R"(Picture file .*BasicReport1-coma\.png: is not a plain file)", 1}),
     [](const ::testing::TestParamInfo<LeftOutCase>& info) { return info.param.name; });
 
 TEST(BasicReport, EmbedsEveryFontAndIsTwoPages) {

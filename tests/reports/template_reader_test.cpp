@@ -2,6 +2,8 @@
 
 #include "reports/report_builder.h"
 #include "reports/station_pictures.h"
+#include "storage/station_file_error.h"
+#include "tests/storage/station_file_kinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <ostream>
 #include <set>
 
 namespace korvane {
@@ -134,25 +139,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "/station/BasicReport1.json: pages[0].objects[0]: a picture has either"}),
     [](const ::testing::TestParamInfo<BadTemplate>& info) { return info.param.name; });
 
-TEST(TemplateReader, RefusesAFileLargerThanATemplateCanBe) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("BasicReport1.json"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(MaxTemplateBytes + 1, ' '));
-    file.close();
-    EXPECT_THROW(
-        {
-            try {
-                ReadReportTemplate(path.toStdString());
-            } catch (const ReportTemplateError& error) {
-                EXPECT_NE(std::string(error.what()).find(path.toStdString() + ": larger than"),
-                          std::string::npos);
-                throw;
-            }
-        },
-        ReportTemplateError);
+// Something other than a template file in a template's place.
+struct TemplateFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* message; // after the file's path
+};
+
+void PrintTo(const TemplateFileCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class TemplateFiles : public ::testing::TestWithParam<TemplateFileCase> {};
+
+TEST_P(TemplateFiles, AreRefusedAtOnceNamingTheFileAndWhy) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("BasicReport1.json")).toStdString();
+    GetParam().make(path);
+    try {
+        ReadReportTemplate(path);
+        FAIL() << "accepted";
+    } catch (const ReportTemplateError& error) {
+        EXPECT_EQ(std::string(error.what()), path + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateFiles,
+    ::testing::Values(TemplateFileCase{"Fifo", makeFifo, NotPlainFileMessage},
+                      TemplateFileCase{"LinkToDevZero", linkToZeroDevice, NotPlainFileMessage},
+                      TemplateFileCase{"Folder", makeFolder, NotPlainFileMessage},
+                      TemplateFileCase{"LargerThanATemplateCanBe",
+                                       [](const std::string& path) {
+                                           makeFileOfBytes(path, MaxTemplateBytes + 1);
+                                       },
+                                       ": is larger than 256 KB, far larger than a station file"},
+                      TemplateFileCase{"Missing", [](const std::string&) {}, ": is missing"}),
+    [](const ::testing::TestParamInfo<TemplateFileCase>& info) { return info.param.name; });
 
 struct FileNameCase {
     const char* name;
@@ -174,26 +197,71 @@ INSTANTIATE_TEST_SUITE_P(
                       FileNameCase{".logo.jpg", false}, FileNameCase{"logo.jpg.sh", false},
                       FileNameCase{"", false}));
 
-TEST(StationPictures, LoadsFromTheFolderButNotThroughALinkLeadingOutOfIt) {
+TEST(StationPictures, LoadsFromTheFolderOrNoneWhenNotThere) {
     QTemporaryDir outside;
     QTemporaryDir station;
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(station.filePath(QStringLiteral("logo.png"))));
+    ASSERT_TRUE(picture.save(station.filePath(QStringLiteral("other.png"))));
     ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
-    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.png")),
+    ASSERT_TRUE(QFile::link(station.filePath(QStringLiteral("other.png")),
                             station.filePath(QStringLiteral("linked.png"))));
 
-    const std::optional<QImage> loaded =
-        LoadStationPicture(station.path().toStdString(), "logo.png");
-    ASSERT_TRUE(loaded.has_value());
-    EXPECT_EQ(loaded->size(), QSize(4, 3));
-    EXPECT_FALSE(LoadStationPicture(station.path().toStdString(), "linked.png"));
+    for (const char* name : {"logo.png", "linked.png"}) {
+        const std::optional<QImage> loaded = LoadStationPicture(station.path().toStdString(), name);
+        ASSERT_TRUE(loaded.has_value()) << name;
+        EXPECT_EQ(loaded->size(), QSize(4, 3)) << name;
+    }
     EXPECT_FALSE(LoadStationPicture(station.path().toStdString(), "missing.png"));
     EXPECT_FALSE(
         LoadStationPicture(station.path().toStdString(),
                            "../" + QDir(outside.path()).dirName().toStdString() + "/secret.png"));
 }
+
+// Something in a picture's place that is there but cannot be used.
+struct PictureFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* message; // after the file's path
+};
+
+void PrintTo(const PictureFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PictureFiles : public ::testing::TestWithParam<PictureFileCase> {};
+
+TEST_P(PictureFiles, AreRefusedAtOnceNamingTheFileAndWhy) {
+    QTemporaryDir station;
+    const std::string path = station.filePath(QStringLiteral("logo.jpg")).toStdString();
+    GetParam().make(path);
+    try {
+        LoadStationPicture(station.path().toStdString(), "logo.jpg");
+        FAIL() << "no error";
+    } catch (const StationFileError& error) {
+        EXPECT_EQ(std::string(error.what()), path + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureFiles,
+    ::testing::Values(
+        PictureFileCase{"Fifo", makeFifo, NotPlainFileMessage},
+        PictureFileCase{"Folder", makeFolder, NotPlainFileMessage},
+        PictureFileCase{
+            "LargerThanAPictureCanBe",
+            [](const std::string& path) { makeFileOfBytes(path, MaxStationPictureBytes + 1); },
+            ": is larger than 16384 KB, far larger than a station file"},
+        PictureFileCase{"NoPicture", [](const std::string& path) { makeFileOfBytes(path, 100); },
+                        ": is no picture that can be read (PNG or JPEG)"},
+        PictureFileCase{"LinkToDevZero", linkToZeroDevice, ": leads out of the station folder"},
+        PictureFileCase{"LinkOutOfTheFolder",
+                        [](const std::string& path) {
+                            std::filesystem::create_symlink(KORVANE_STATION_DIR "/logo.jpg", path);
+                        },
+                        ": leads out of the station folder"}),
+    [](const ::testing::TestParamInfo<PictureFileCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace korvane

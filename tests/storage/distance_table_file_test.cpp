@@ -5,6 +5,7 @@
 #include "tests/storage/station_folder.h"
 
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace korvane {
@@ -136,6 +137,7 @@ class DistanceTableReject : public StationFolder,
 TEST_P(DistanceTableReject, FilesBeyondTheTableAreRefusedWithFileAndLine) {
     writeFile("Korvane-loc.ini", GetParam().file);
     state_.SetupSettings.BFAfstand = 42;
+    state_.InfinityReferenceNote = " kept note";
     state_.Afstandtabel[1][0][0].Afstand = "kept";
     try {
         ReadLocFile(state_);
@@ -144,6 +146,7 @@ TEST_P(DistanceTableReject, FilesBeyondTheTableAreRefusedWithFileAndLine) {
         EXPECT_EQ(std::string(error.what()), path("Korvane-loc.ini") + GetParam().message);
     }
     EXPECT_EQ(state_.SetupSettings.BFAfstand, 42) << "nothing of a refused file is taken";
+    EXPECT_EQ(state_.InfinityReferenceNote, " kept note");
     EXPECT_EQ(state_.Afstandtabel[1][0][0].Afstand, "kept");
 }
 
@@ -317,6 +320,48 @@ TEST_F(DistanceTable, EachWriteKeepsThePreviousFileAsTheBackup) {
     EXPECT_EQ(readFile("Korvane-loc.ini.bak"), first);
     EXPECT_EQ(readFile("Korvane-loc.ini"), DistanceTableText(state_));
 }
+
+// The first line of a station's table: the infinity reference and whatever the station wrote
+// after it.
+struct FirstLineCase {
+    const char* name;
+    const char* first_line;
+};
+
+void PrintTo(const FirstLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FirstLine : public StationFolder, public ::testing::WithParamInterface<FirstLineCase> {};
+
+TEST_P(FirstLine, IsKeptByteForByteByEachStoreAndInTheBackup) {
+    const std::string first_line = std::string(GetParam().first_line) + "\r\n";
+    const std::string station_file =
+        first_line + "0 0 38144 0.70\r\n1 0 1 FEET\r\n0 0 60000 3'\r\n";
+    writeFile("Korvane-loc.ini", station_file);
+    ReadLocFile(state_);
+
+    state_.Afstandtabel[1][0][0].Waarde = 38200;
+    WriteLocFile(state_);
+    const std::string first_store = readFile("Korvane-loc.ini");
+    EXPECT_EQ(first_store, first_line + "0 0 38200 0.70\r\n1 0 1 FEET\r\n0 0 60000 3'\r\n");
+    EXPECT_EQ(readFile("Korvane-loc.ini.bak"), station_file);
+
+    state_.Afstandtabel[1][0][1].Waarde = 61000;
+    WriteLocFile(state_);
+    EXPECT_EQ(readFile("Korvane-loc.ini.bak"), first_store);
+    EXPECT_EQ(readFile("Korvane-loc.ini"),
+              first_line + "0 0 38200 0.70\r\n1 0 1 FEET\r\n0 0 61000 3'\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstLine,
+    ::testing::Values(FirstLineCase{"SampleStationNote",
+                                    "300000 infinity reference of the sample station"},
+                      FirstLineCase{"TabsAndBlanksAsWritten", "268855\tset 7-3-2024  by J.  "},
+                      FirstLineCase{"NegativeReferenceTabbedNote", "-12\tx"},
+                      FirstLineCase{"ReferenceAlone", "300000"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FailedWriteCase {
     const char* name;

@@ -2,13 +2,12 @@
 #include "storage/file_text.h"
 #include "storage/settings_file.h"
 #include "storage/station_file_error.h"
+#include "tests/storage/station_file_kinds.h"
 #include "tests/storage/station_folder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -24,17 +23,8 @@ struct KindCase {
     const char* message;
 };
 
-void makeFifo(const std::string& path) {
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-}
-void linkToZeroDevice(const std::string& path) {
-    std::filesystem::create_symlink("/dev/zero", path);
-}
-void makeFolder(const std::string& path) {
-    std::filesystem::create_directory(path);
-}
 void makeOversized(const std::string& path) {
-    std::ofstream(path, std::ios::binary) << std::string(MaxStationFileBytes + 1, '1');
+    makeFileOfBytes(path, MaxStationFileBytes + 1);
 }
 
 class StationFileKinds : public StationFolder,
@@ -70,19 +60,51 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StationFileKinds,
     ::testing::Combine(
         ::testing::Values(SettingsFileName, DistanceTableFileName),
-        ::testing::Values(
-            KindCase{"Fifo", makeFifo, ": is not a plain file (a folder, device or pipe)"},
-            KindCase{"LinkToDevZero", linkToZeroDevice,
-                     ": is not a plain file (a folder, device or pipe)"},
-            KindCase{"Folder", makeFolder, ": is not a plain file (a folder, device or pipe)"},
-            KindCase{"Oversized", makeOversized,
-                     ": is larger than 1024 KB, far larger than a station file"})),
+        ::testing::Values(KindCase{"Fifo", makeFifo, NotPlainFileMessage},
+                          KindCase{"LinkToDevZero", linkToZeroDevice, NotPlainFileMessage},
+                          KindCase{"Folder", makeFolder, NotPlainFileMessage},
+                          KindCase{"Oversized", makeOversized,
+                                   ": is larger than 1024 KB, far larger than a station file"})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param)).substr(0, 7) == "Korvane" &&
                        std::string(std::get<0>(info.param)).find("loc") != std::string::npos
                    ? std::string("DistanceTable") + std::get<1>(info.param).name
                    : std::string("Settings") + std::get<1>(info.param).name;
     });
+
+// Each kind of station file has its own limit: a picture may be far larger than a text file.
+struct LimitCase {
+    const char* name;
+    std::size_t max_bytes;
+    std::size_t file_bytes;
+    const char* message; // empty when the file is read whole
+};
+
+class ReadLimit : public StationFolder, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(ReadLimit, ReadsUpToTheLimitGivenAndRefusesMoreNamingTheFile) {
+    makeFileOfBytes(path("picture.png"), GetParam().file_bytes);
+    if (std::string(GetParam().message).empty()) {
+        EXPECT_EQ(ReadFileText(path("picture.png"), GetParam().max_bytes),
+                  std::string(GetParam().file_bytes, '1'));
+        return;
+    }
+    try {
+        ReadFileText(path("picture.png"), GetParam().max_bytes);
+        FAIL() << "no error";
+    } catch (const StationFileError& error) {
+        EXPECT_EQ(std::string(error.what()), path("picture.png") + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLimit,
+    ::testing::Values(LimitCase{"SmallLimitReached", 2048, 2048, ""},
+                      LimitCase{"SmallLimitPassed", 2048, 2049,
+                                ": is larger than 2 KB, far larger than a station file"},
+                      LimitCase{"LargeLimitAboveTheTextFilesOwn", 2 * MaxStationFileBytes,
+                                MaxStationFileBytes + 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuotedField, ShortFieldsWholeLongOnesCutOnACharacterBoundary) {
     EXPECT_EQ(QuotedField("7.5x"), "'7.5x'");
