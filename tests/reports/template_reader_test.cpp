@@ -73,6 +73,43 @@ TEST(TemplateReader, ReadsEveryKindOfObject) {
     EXPECT_EQ(objects[3].x_mm, 2.0);
 }
 
+struct TextBoxCase {
+    const char* name;
+    const char* fields; // of a text object at x 4, y 30
+    double height_mm;
+    TextVerticalAlignment valign;
+};
+
+void PrintTo(const TextBoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextBoxes : public ::testing::TestWithParam<TextBoxCase> {};
+
+TEST_P(TextBoxes, AreAsHighAsTheirLinesUnlessGivenAHeight) {
+    const ReportTemplate layout = ParseReportTemplate(
+        QByteArray(R"({"korvane_report": 1, "pages": [{"objects": [{"type": "text", "x_mm": 4,
+                   "y_mm": 30, )") +
+            GetParam().fields + "}]}]}",
+        "t.json");
+    const ReportObject& text = layout.pages.at(0).objects.at(0);
+    EXPECT_NEAR(text.height_mm, GetParam().height_mm, 0.005);
+    EXPECT_EQ(text.valign, GetParam().valign);
+}
+
+// A line is 1.2 times the text's size: 8 pt make 3.39 mm.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBoxes,
+    ::testing::Values(
+        TextBoxCase{"OneLine", R"("text": "[CameraG]", "size_pt": 8)", 3.39,
+                    TextVerticalAlignment::Top},
+        TextBoxCase{"TwoLines", R"("text": "Focal\nLenght")", 8.47, TextVerticalAlignment::Top},
+        TextBoxCase{"TitleBand", R"("text": "Title", "height_mm": 14)", 14.0,
+                    TextVerticalAlignment::Centre},
+        TextBoxCase{"Column", R"("text": "[ZTPoint]", "height_mm": 50, "valign": "top")", 50.0,
+                    TextVerticalAlignment::Top}),
+    [](const ::testing::TestParamInfo<TextBoxCase>& info) { return info.param.name; });
+
 struct BadTemplate {
     const char* name;
     const char* text;
@@ -115,6 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"korvane_report": 1, "pages": [{"objects": [{"type": "rule",
                       "x_mm": 4, "y_mm": 1e9, "length_mm": 5}]}]})",
                     "/station/BasicReport1.json: pages[0].objects[0].y_mm: must be a number"},
+        BadTemplate{"VerticalAlignment",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "text",
+                      "x_mm": 4, "y_mm": 1, "text": "a", "valign": "middle"}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].valign: must be one of"},
         BadTemplate{"NoType", R"({"korvane_report": 1, "pages": [{"objects": [{"x_mm": 4}]}]})",
                     "/station/BasicReport1.json: pages[0].objects[0].type: missing"},
         BadTemplate{"FileUpward",
