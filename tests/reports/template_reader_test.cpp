@@ -44,6 +44,93 @@ TEST(ShippedTemplates, HoldThePicturesTheProgramFillsAndAreTheBuiltInLayouts) {
               zoom.pages[0].objects.size());
 }
 
+// A box in millimetres on the printable area.
+struct AreaBox {
+    double left_mm;
+    double top_mm;
+    double right_mm;
+    double bottom_mm;
+};
+
+AreaBox boxOf(const ReportObject& object) {
+    return {object.x_mm, object.y_mm, object.x_mm + object.width_mm,
+            object.y_mm + (object.kind == ReportObjectKind::Rule ? 0.0 : object.height_mm)};
+}
+
+// Boxes that only touch do not overlap.
+bool overlap(const AreaBox& a, const AreaBox& b) {
+    return a.left_mm < b.right_mm && b.left_mm < a.right_mm && a.top_mm < b.bottom_mm &&
+           b.top_mm < a.bottom_mm;
+}
+
+// The lines a rule or a drawn box puts on the page, each as a box without width or height.
+std::vector<AreaBox> linesOf(const ReportObject& object) {
+    const AreaBox box = boxOf(object);
+    if (object.kind == ReportObjectKind::Rule) {
+        return {box};
+    }
+    return {{box.left_mm, box.top_mm, box.right_mm, box.top_mm},
+            {box.left_mm, box.bottom_mm, box.right_mm, box.bottom_mm},
+            {box.left_mm, box.top_mm, box.left_mm, box.bottom_mm},
+            {box.right_mm, box.top_mm, box.right_mm, box.bottom_mm}};
+}
+
+bool crosses(const AreaBox& line, const AreaBox& box) {
+    const bool across = line.top_mm == line.bottom_mm;
+    return across ? line.top_mm > box.top_mm && line.top_mm < box.bottom_mm &&
+                        line.left_mm < box.right_mm && box.left_mm < line.right_mm
+                  : line.left_mm > box.left_mm && line.left_mm < box.right_mm &&
+                        line.top_mm < box.bottom_mm && box.top_mm < line.bottom_mm;
+}
+
+std::string named(const ReportObject& object) {
+    return object.kind == ReportObjectKind::Text ? "text \"" + object.text + "\""
+           : object.kind == ReportObjectKind::Picture
+               ? "picture " + object.picture_name + object.picture_file
+           : object.kind == ReportObjectKind::Rule ? "rule at y " + std::to_string(object.y_mm)
+                                                   : "box at y " + std::to_string(object.y_mm);
+}
+
+class ShippedLayouts : public ::testing::TestWithParam<ReportVersion> {};
+
+TEST_P(ShippedLayouts, GiveEveryTextAndPictureABoxOfItsOwn) {
+    const ReportTemplate layout = BuiltInLayout(GetParam());
+    for (const ReportPage& page : layout.pages) {
+        std::vector<const ReportObject*> filled;
+        for (const ReportObject& object : page.objects) {
+            const AreaBox box = boxOf(object);
+            EXPECT_TRUE(box.left_mm >= 0.0 && box.right_mm <= ReportAreaWidthMm &&
+                        box.top_mm >= 0.0 && box.bottom_mm <= ReportNoticeTopMm)
+                << named(object) << " leaves the printable area or reaches the notices";
+            if (object.kind == ReportObjectKind::Text || object.kind == ReportObjectKind::Picture) {
+                filled.push_back(&object);
+            }
+        }
+        for (std::size_t a = 0; a < filled.size(); ++a) {
+            for (std::size_t b = a + 1; b < filled.size(); ++b) {
+                EXPECT_FALSE(overlap(boxOf(*filled[a]), boxOf(*filled[b])))
+                    << named(*filled[a]) << " overlaps " << named(*filled[b]);
+            }
+            for (const ReportObject& object : page.objects) {
+                if (object.kind != ReportObjectKind::Rule && object.kind != ReportObjectKind::Box) {
+                    continue;
+                }
+                for (const AreaBox& line : linesOf(object)) {
+                    EXPECT_FALSE(crosses(line, boxOf(*filled[a])))
+                        << named(object) << " runs through " << named(*filled[a]);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedLayouts,
+                         ::testing::Values(ReportVersion::Basic, ReportVersion::ZoomFocus),
+                         [](const ::testing::TestParamInfo<ReportVersion>& info) {
+                             return std::string(info.param == ReportVersion::Basic ? "Basic"
+                                                                                   : "ZoomFocus");
+                         });
+
 TEST(TemplateReader, ReadsEveryKindOfObject) {
     const ReportTemplate layout = ParseReportTemplate(
         R"({"korvane_report": 1, "pages": [{"objects": [
