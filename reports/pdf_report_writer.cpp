@@ -1,5 +1,7 @@
 #include "reports/pdf_report_writer.h"
 
+#include "reports/text_fit.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -19,9 +21,7 @@ constexpr int PrintDpi = 300;
 constexpr double MmPerInch = 25.4;
 constexpr double LineWidthMm = 0.25;
 constexpr double NoticeSizePt = 6.0;
-constexpr double NoticeTopMm = ReportAreaHeightMm - 3.5;
 constexpr double LigatureFreeSpacingPx = 0.02;
-constexpr double SmallestFittedPt = 4.0;
 const QColor NoticeColour(0xA0, 0x00, 0x00);
 
 double px(double mm) {
@@ -50,6 +50,37 @@ bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Every text keeps to its box: smaller, then cut, rather than over its neighbours.
+void drawFitted(QPainter& painter, const QString& text, const QFont& font, const QRectF& box,
+                bool wrap, TextAlignment align, TextVerticalAlignment valign,
+                const QColor& colour) {
+    const FittedText fitted = FitText(text, font, box.size(), wrap, painter.device());
+    double height_px = 0.0;
+    for (const FittedLine& line : fitted.lines) {
+        height_px += line.height_px;
+    }
+    painter.setFont(fitted.font);
+    painter.setPen(colour);
+    // A smaller text at the top keeps its first line on the baseline of the size it was made
+    // for where the box has room, so a value stays level with its label.
+    const double own_ascent_px = QFontMetricsF(font, painter.device()).ascent();
+    const double lowered_px = fitted.lines.empty()
+                                  ? 0.0
+                                  : std::clamp(own_ascent_px - fitted.lines.front().ascent_px, 0.0,
+                                               std::max(0.0, box.height() - height_px));
+    double top_px =
+        box.top() +
+        (valign == TextVerticalAlignment::Centre ? (box.height() - height_px) / 2 : lowered_px);
+    for (const FittedLine& line : fitted.lines) {
+        const double left_px = align == TextAlignment::Centre
+                                   ? box.left() + (box.width() - line.width_px) / 2
+                               : align == TextAlignment::Right ? box.right() - line.width_px
+                                                               : box.left();
+        painter.drawText(QPointF(left_px, top_px + line.ascent_px), line.text);
+        top_px += line.height_px;
+    }
+}
+
 void drawText(QPainter& painter, const ReportObject& object, const ReportValueLookup& lookup) {
     const ReportValueLookup joined = [&](std::string_view name) {
         std::optional<std::string> value = lookup(name);
@@ -65,31 +96,9 @@ void drawText(QPainter& painter, const ReportObject& object, const ReportValueLo
     };
     QString text = QString::fromStdString(FillPlaceholders(object.text, joined));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    painter.setFont(reportFont(object.size_pt, object.bold));
-    if (!object.wrap) {
-        const QFontMetricsF metrics(painter.font(), painter.device());
-        double widest = 0.0;
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        }
-        if (widest > px(object.width_mm)) {
-            painter.setFont(reportFont(
-                std::max(SmallestFittedPt, object.size_pt * px(object.width_mm) / widest * 0.98),
-                object.bold));
-        }
-    }
-    painter.setPen(colourOf(object.colour_rgb));
-    const Qt::Alignment align = object.align == TextAlignment::Centre  ? Qt::AlignHCenter
-                                : object.align == TextAlignment::Right ? Qt::AlignRight
-                                                                       : Qt::AlignLeft;
-    // A text without a height is as high as its lines; one with a height is centred in it,
-    // as a title in its band.
-    const bool banded = object.height_mm > 0.0;
-    const double height_mm = banded ? object.height_mm : ReportPageHeightMm;
-    painter.drawText(pxRect(object.x_mm, object.y_mm, object.width_mm, height_mm),
-                     static_cast<int>(align | (banded ? Qt::AlignVCenter : Qt::AlignTop)) |
-                         (object.wrap ? Qt::TextWordWrap : 0),
-                     text);
+    drawFitted(painter, text, reportFont(object.size_pt, object.bold),
+               pxRect(object.x_mm, object.y_mm, object.width_mm, object.height_mm), object.wrap,
+               object.align, object.valign, colourOf(object.colour_rgb));
 }
 
 void drawPicture(QPainter& painter, const ReportObject& object, const ReportPictures& pictures) {
@@ -139,10 +148,10 @@ void drawNotices(QPainter& painter, const std::vector<std::string>& notices) {
     for (const std::string& notice : notices) {
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(notice);
     }
-    painter.setFont(reportFont(NoticeSizePt, false));
-    painter.setPen(NoticeColour);
-    painter.drawText(pxRect(0.0, NoticeTopMm, ReportAreaWidthMm, ReportAreaHeightMm - NoticeTopMm),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    drawFitted(
+        painter, text, reportFont(NoticeSizePt, false),
+        pxRect(0.0, ReportNoticeTopMm, ReportAreaWidthMm, ReportAreaHeightMm - ReportNoticeTopMm),
+        true, TextAlignment::Left, TextVerticalAlignment::Top, NoticeColour);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ constexpr qsizetype MaxObjectsPerPage = 400;
 constexpr qsizetype MaxTextChars = 2000;
 constexpr double SmallestTextPt = 4.0;
 constexpr double LargestTextPt = 72.0;
+constexpr double MmPerPoint = 25.4 / 72.0;
 
 class Reader {
   public:
@@ -166,13 +167,28 @@ class Reader {
         case ReportObjectKind::Text:
             allowOnly(json, field,
                       {"type", "x_mm", "y_mm", "width_mm", "height_mm", "text", "size_pt", "bold",
-                       "align", "colour", "join_lines", "wrap"});
+                       "align", "valign", "colour", "join_lines", "wrap"});
             place(object, json, field, false);
             object.width_mm =
                 number(json, field, "width_mm", 0.0, ReportPageWidthMm, ReportAreaWidthMm);
             object.height_mm = number(json, field, "height_mm", 0.0, ReportPageHeightMm, 0.0);
             object.text = text(json, field, "text", true);
             object.size_pt = number(json, field, "size_pt", SmallestTextPt, LargestTextPt, 10.0);
+            // A text with a height is centred in it, as a title in its band; one without is
+            // as high as its lines as written, so a longer value cannot run into the next row.
+            object.valign =
+                object.height_mm > 0.0 ? TextVerticalAlignment::Centre : TextVerticalAlignment::Top;
+            if (object.height_mm == 0.0) {
+                const auto lines = std::count(object.text.begin(), object.text.end(), '\n') + 1;
+                object.height_mm =
+                    static_cast<double>(lines) * object.size_pt * TextLineHeightEm * MmPerPoint;
+            }
+            if (json.contains("valign")) {
+                object.valign =
+                    choice<TextVerticalAlignment>(json, field, "valign",
+                                                  {{"top", TextVerticalAlignment::Top},
+                                                   {"centre", TextVerticalAlignment::Centre}});
+            }
             if (json.contains("bold") && !json.value("bold").isBool()) {
                 fail(field + ".bold", "must be true or false");
             }

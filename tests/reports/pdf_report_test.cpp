@@ -1,6 +1,8 @@
 #include "reports/pdf_report_writer.h"
 
 #include "reports/report_builder.h"
+#include "reports/template_reader.h"
+#include "reports/text_fit.h"
 #include "tests/reports/pdf_text.h"
 #include "tests/storage/station_file_kinds.h"
 
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace korvane {
@@ -59,15 +63,18 @@ class ReportStation {
         file.write(text);
     }
 
-    // Makes the report into report.pdf and returns its path.
+    // Makes the report into report.pdf and returns its path. The report shows that path as its
+    // file name unless one is set.
     std::string make(ReportVersion version = ReportVersion::Basic) {
         const std::string pdf = path("report.pdf");
-        state.Meting.ReportName = pdf;
+        if (state.Meting.ReportName.empty()) {
+            state.Meting.ReportName = pdf;
+        }
         const ReportContext context{.state = state,
                                     .version = version,
-                                    .bf_offset_shown = "0.016 mm",
-                                    .focal_length_shown = "75.0 mm",
-                                    .program_version = "V 1.0.6 test",
+                                    .bf_offset_shown = bf_offset_shown,
+                                    .focal_length_shown = focal_length_shown,
+                                    .program_version = program_version,
                                     .prepared = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)),
                                     .locale = QLocale(QLocale::English, QLocale::UnitedKingdom)};
         MakeReport(context, dir(), pictures, pdf);
@@ -76,6 +83,9 @@ class ReportStation {
 
     KorvaneState state;
     ProgramPictures pictures;
+    std::string bf_offset_shown = "0.016 mm";
+    std::string focal_length_shown = "75.0 mm";
+    std::string program_version = "V 1.0.6 test";
 
   private:
     QTemporaryDir folder_;
@@ -300,6 +310,185 @@ TEST(ZoomFocusReport, ListsThePointsAndShowsTheGraph) {
     EXPECT_EQ(matchingLines(text, QStringLiteral("Built-in|No logo|left empty")), 0);
     EXPECT_EQ(imageCount(pdf), 2) << "logo and zoom-track graph";
 }
+
+// Long values in every text a report fills: the file name shown, the preset labels (also in
+// the focus distances and the scale check's marks), the texts repeated from the window, the
+// version, and the largest numbers.
+struct LongTextCase {
+    const char* name;
+    std::string file_name;
+    std::string label;
+    int rows; // marks of the scale check and zoom-track points
+    bool cut; // some text does not fit its box even at the smallest size
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+void fillEveryValue(ReportStation& station, const LongTextCase& c) {
+    KorvaneState& s = station.state;
+    s.Meting.ReportName = c.file_name;
+    station.bf_offset_shown = c.label;
+    station.focal_length_shown = c.label;
+    station.program_version = c.label;
+    constexpr int lowest = std::numeric_limits<int>::min();
+    s.SetupSettings.Gain = lowest;
+    s.SetupSettings.GraphGain = lowest;
+    s.SetupSettings.MeetZoomFactor = lowest;
+    s.SetupSettings.MSx = lowest;
+    s.SetupSettings.MSy = lowest;
+    s.SetupSettings.Squeeze = lowest;
+    s.SetupSettings.Macro = true;
+    s.SetupSettings.BFAfstand = std::numeric_limits<int>::max();
+    for (int row = 1; row <= PresetRows; ++row) {
+        s.Afstandtabel[row][0][0] = {c.label + " " + std::to_string(row), 1000 * row, 1};
+    }
+    s.CurrentWaarde = 2;
+    s.FocusAtPreset = false;
+    s.IOWaarden.CollimatorLens = true;
+    s.TargetLocation = 2345;
+    s.ScaleCheck.focal_length_mm = 1e9;
+    s.ScaleCheck.tolerance_dof = 1e9;
+    for (int row = 1; row <= c.rows; ++row) {
+        s.ScaleCheck.rows.push_back(
+            {row, c.label + " " + std::to_string(row), 1000 * row, true, 1e12, 1e12, -1e12, -1e12,
+             -1e9, row % 2 == 0 ? ScaleVerdict::Outside : ScaleVerdict::NotMeasured});
+    }
+    s.ZTNummer = std::min(c.rows, static_cast<int>(ZoomTrackArray::count));
+    for (int i = 0; i < s.ZTNummer; ++i) {
+        s.ZoomTrack[i] = {-1e12 - i, -1e12 + i};
+    }
+    station.pictures["Picture8"] = QImage(1009, 122, QImage::Format_RGB32);
+    station.pictures["Picture8"].fill(Qt::white);
+}
+
+// A box in millimetres from the sheet's top-left corner.
+struct SheetBox {
+    double left_mm;
+    double top_mm;
+    double right_mm;
+    double bottom_mm;
+};
+
+SheetBox sheetBoxOf(const ReportObject& object) {
+    return {Margin + object.x_mm, Margin + object.y_mm, Margin + object.x_mm + object.width_mm,
+            Margin + object.y_mm + object.height_mm};
+}
+
+// pdftotext gives a word the font's full ascent and descent, so the lines of one text touch;
+// a hair more than rounding is allowed.
+constexpr double WordToleranceMm = 0.05;
+// The words pdftotext finds lie a tenth of a millimetre up and left of where the writer puts
+// them.
+constexpr double PlaceToleranceMm = 0.15;
+
+bool inside(const PdfWord& word, const SheetBox& box) {
+    return word.left_mm >= box.left_mm - PlaceToleranceMm &&
+           word.right_mm <= box.right_mm + PlaceToleranceMm &&
+           word.top_mm >= box.top_mm - PlaceToleranceMm &&
+           word.bottom_mm <= box.bottom_mm + PlaceToleranceMm;
+}
+
+bool overlap(const PdfWord& a, const PdfWord& b) {
+    return a.page == b.page && a.left_mm < b.right_mm - WordToleranceMm &&
+           b.left_mm < a.right_mm - WordToleranceMm && a.top_mm < b.bottom_mm - WordToleranceMm &&
+           b.top_mm < a.bottom_mm - WordToleranceMm;
+}
+
+std::string described(const PdfWord& word) {
+    return "\"" + word.text.toStdString() + "\" on page " + std::to_string(word.page) + " at " +
+           std::to_string(word.left_mm) + ", " + std::to_string(word.top_mm) + " to " +
+           std::to_string(word.right_mm) + ", " + std::to_string(word.bottom_mm) + " mm";
+}
+
+class LongTexts : public ::testing::TestWithParam<std::tuple<ReportVersion, LongTextCase>> {};
+
+TEST_P(LongTexts, StayInTheirBoxesWithoutOverprintingAnotherText) {
+    const auto& [version, values] = GetParam();
+    ReportStation station;
+    fillEveryValue(station, values);
+    const std::string pdf = station.make(version);
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    ASSERT_FALSE(words.empty()) << "pdftotext (poppler-utils) could not read the report";
+    const ReportTemplate layout =
+        ReadReportTemplate(station.path(TemplateFileName(version).c_str()));
+
+    for (std::size_t a = 0; a < words.size(); ++a) {
+        for (std::size_t b = a + 1; b < words.size(); ++b) {
+            EXPECT_FALSE(overlap(words[a], words[b]))
+                << described(words[a]) << " overprints " << described(words[b]);
+        }
+    }
+    for (const PdfWord& word : words) {
+        ASSERT_LE(word.page, static_cast<int>(layout.pages.size()));
+        const std::vector<ReportObject>& objects = layout.pages[word.page - 1].objects;
+        EXPECT_TRUE(std::any_of(objects.begin(), objects.end(),
+                                [&](const ReportObject& object) {
+                                    return object.kind == ReportObjectKind::Text &&
+                                           inside(word, sheetBoxOf(object));
+                                }))
+            << described(word) << " lies outside every text box of its page";
+        EXPECT_GE(word.bottom_mm - word.top_mm, LegibleMinimumPt * 25.4 / 72.0)
+            << described(word) << " is printed smaller than legible";
+    }
+    for (std::size_t page = 0; page < layout.pages.size(); ++page) {
+        for (const ReportObject& object : layout.pages[page].objects) {
+            if (object.kind != ReportObjectKind::Text) {
+                continue;
+            }
+            std::vector<QString> shown;
+            for (const PdfWord& word : words) {
+                if (word.page == static_cast<int>(page + 1) && inside(word, sheetBoxOf(object))) {
+                    shown.push_back(word.text);
+                }
+            }
+            EXPECT_FALSE(shown.empty()) << object.text << " on page " << page + 1 << " is lost";
+            if (object.text.find('[') == std::string::npos) {
+                for (const QString& label_word :
+                     QString::fromStdString(object.text).split(QLatin1Char(' '))) {
+                    EXPECT_NE(std::find(shown.begin(), shown.end(), label_word), shown.end())
+                        << object.text << " on page " << page + 1 << " is not printed whole";
+                }
+            }
+        }
+    }
+    const bool cut = std::any_of(words.begin(), words.end(), [](const PdfWord& word) {
+        return word.text.contains(QStringLiteral("…"));
+    });
+    EXPECT_EQ(cut, values.cut) << "a text that does not fit even at the smallest size is cut "
+                                  "with \"…\"; none else";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongTexts,
+    ::testing::Combine(
+        ::testing::Values(ReportVersion::Basic, ReportVersion::ZoomFocus),
+        ::testing::Values(
+            LongTextCase{"ShortTexts", "/home/operator/report/BasicReport_07_03_2024.pdf", "1.20",
+                         13, false},
+            LongTextCase{"Words",
+                         "/home/operator/Lens tests of the workshop/" +
+                             repeated("spring series of anamorphic front lenses ", 8) + ".pdf",
+                         repeated("forty metres and a little more ", 4), PresetRows, true},
+            LongTextCase{"Unbroken",
+                         "/srv/" + repeated("Objektivpruefung_Hinterschnittweite_", 12) + ".pdf",
+                         repeated("Objektivpruefung", 8), PresetRows, true},
+            LongTextCase{"Chinese",
+                         "/home/操作员/" + repeated("变形宽银幕镜头后焦距检测记录", 12) + ".pdf",
+                         repeated("四十米多一点如镜头对焦环上所刻", 3), PresetRows, true})),
+    [](const ::testing::TestParamInfo<LongTexts::ParamType>& info) {
+        return std::string(std::get<0>(info.param) == ReportVersion::Basic ? "Basic" : "Zoom") +
+               std::get<1>(info.param).name;
+    });
 
 struct FillCase {
     const char* text;

@@ -34,6 +34,7 @@ struct PdfWord {
     double left_mm = 0.0;
     double top_mm = 0.0;
     double right_mm = 0.0;
+    double bottom_mm = 0.0;
 };
 
 inline std::vector<PdfWord> pdfWords(const std::string& pdf) {
@@ -43,17 +44,18 @@ inline std::vector<PdfWord> pdfWords(const std::string& pdf) {
     static const QRegularExpression page_start(QStringLiteral("<page "));
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                       "yMax=\"[0-9.]+\">([^<]*)</word>"));
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     constexpr double mm_per_point = 25.4 / 72.0;
     std::vector<PdfWord> words;
     const QStringList pages = html.split(page_start);
     for (qsizetype page = 1; page < pages.size(); ++page) {
         for (const QRegularExpressionMatch& match : word.globalMatch(pages[page])) {
             words.push_back(
-                {match.captured(4).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                {match.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
                  static_cast<int>(page), match.captured(1).toDouble() * mm_per_point,
                  match.captured(2).toDouble() * mm_per_point,
-                 match.captured(3).toDouble() * mm_per_point});
+                 match.captured(3).toDouble() * mm_per_point,
+                 match.captured(4).toDouble() * mm_per_point});
         }
     }
     return words;

@@ -49,6 +49,93 @@ TEST(ShippedTemplates, HoldThePicturesTheProgramFillsAndAreTheBuiltInLayouts) {
               zoom.pages[0].objects.size());
 }
 
+// A box in millimetres on the printable area.
+struct AreaBox {
+    double left_mm;
+    double top_mm;
+    double right_mm;
+    double bottom_mm;
+};
+
+AreaBox boxOf(const ReportObject& object) {
+    return {object.x_mm, object.y_mm, object.x_mm + object.width_mm,
+            object.y_mm + (object.kind == ReportObjectKind::Rule ? 0.0 : object.height_mm)};
+}
+
+// Boxes that only touch do not overlap.
+bool overlap(const AreaBox& a, const AreaBox& b) {
+    return a.left_mm < b.right_mm && b.left_mm < a.right_mm && a.top_mm < b.bottom_mm &&
+           b.top_mm < a.bottom_mm;
+}
+
+// The lines a rule or a drawn box puts on the page, each as a box without width or height.
+std::vector<AreaBox> linesOf(const ReportObject& object) {
+    const AreaBox box = boxOf(object);
+    if (object.kind == ReportObjectKind::Rule) {
+        return {box};
+    }
+    return {{box.left_mm, box.top_mm, box.right_mm, box.top_mm},
+            {box.left_mm, box.bottom_mm, box.right_mm, box.bottom_mm},
+            {box.left_mm, box.top_mm, box.left_mm, box.bottom_mm},
+            {box.right_mm, box.top_mm, box.right_mm, box.bottom_mm}};
+}
+
+bool crosses(const AreaBox& line, const AreaBox& box) {
+    const bool across = line.top_mm == line.bottom_mm;
+    return across ? line.top_mm > box.top_mm && line.top_mm < box.bottom_mm &&
+                        line.left_mm < box.right_mm && box.left_mm < line.right_mm
+                  : line.left_mm > box.left_mm && line.left_mm < box.right_mm &&
+                        line.top_mm < box.bottom_mm && box.top_mm < line.bottom_mm;
+}
+
+std::string named(const ReportObject& object) {
+    return object.kind == ReportObjectKind::Text ? "text \"" + object.text + "\""
+           : object.kind == ReportObjectKind::Picture
+               ? "picture " + object.picture_name + object.picture_file
+           : object.kind == ReportObjectKind::Rule ? "rule at y " + std::to_string(object.y_mm)
+                                                   : "box at y " + std::to_string(object.y_mm);
+}
+
+class ShippedLayouts : public ::testing::TestWithParam<ReportVersion> {};
+
+TEST_P(ShippedLayouts, GiveEveryTextAndPictureABoxOfItsOwn) {
+    const ReportTemplate layout = BuiltInLayout(GetParam());
+    for (const ReportPage& page : layout.pages) {
+        std::vector<const ReportObject*> filled;
+        for (const ReportObject& object : page.objects) {
+            const AreaBox box = boxOf(object);
+            EXPECT_TRUE(box.left_mm >= 0.0 && box.right_mm <= ReportAreaWidthMm &&
+                        box.top_mm >= 0.0 && box.bottom_mm <= ReportNoticeTopMm)
+                << named(object) << " leaves the printable area or reaches the notices";
+            if (object.kind == ReportObjectKind::Text || object.kind == ReportObjectKind::Picture) {
+                filled.push_back(&object);
+            }
+        }
+        for (std::size_t a = 0; a < filled.size(); ++a) {
+            for (std::size_t b = a + 1; b < filled.size(); ++b) {
+                EXPECT_FALSE(overlap(boxOf(*filled[a]), boxOf(*filled[b])))
+                    << named(*filled[a]) << " overlaps " << named(*filled[b]);
+            }
+            for (const ReportObject& object : page.objects) {
+                if (object.kind != ReportObjectKind::Rule && object.kind != ReportObjectKind::Box) {
+                    continue;
+                }
+                for (const AreaBox& line : linesOf(object)) {
+                    EXPECT_FALSE(crosses(line, boxOf(*filled[a])))
+                        << named(object) << " runs through " << named(*filled[a]);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedLayouts,
+                         ::testing::Values(ReportVersion::Basic, ReportVersion::ZoomFocus),
+                         [](const ::testing::TestParamInfo<ReportVersion>& info) {
+                             return std::string(info.param == ReportVersion::Basic ? "Basic"
+                                                                                   : "ZoomFocus");
+                         });
+
 TEST(TemplateReader, ReadsEveryKindOfObject) {
     const ReportTemplate layout = ParseReportTemplate(
         R"({"korvane_report": 1, "pages": [{"objects": [
@@ -77,6 +164,43 @@ TEST(TemplateReader, ReadsEveryKindOfObject) {
     EXPECT_EQ(objects[3].fit, PictureFit::TopLeft);
     EXPECT_EQ(objects[3].x_mm, 2.0);
 }
+
+struct TextBoxCase {
+    const char* name;
+    const char* fields; // of a text object at x 4, y 30
+    double height_mm;
+    TextVerticalAlignment valign;
+};
+
+void PrintTo(const TextBoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextBoxes : public ::testing::TestWithParam<TextBoxCase> {};
+
+TEST_P(TextBoxes, AreAsHighAsTheirLinesUnlessGivenAHeight) {
+    const ReportTemplate layout = ParseReportTemplate(
+        QByteArray(R"({"korvane_report": 1, "pages": [{"objects": [{"type": "text", "x_mm": 4,
+                   "y_mm": 30, )") +
+            GetParam().fields + "}]}]}",
+        "t.json");
+    const ReportObject& text = layout.pages.at(0).objects.at(0);
+    EXPECT_NEAR(text.height_mm, GetParam().height_mm, 0.005);
+    EXPECT_EQ(text.valign, GetParam().valign);
+}
+
+// A line is 1.2 times the text's size: 8 pt make 3.39 mm.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBoxes,
+    ::testing::Values(
+        TextBoxCase{"OneLine", R"("text": "[CameraG]", "size_pt": 8)", 3.39,
+                    TextVerticalAlignment::Top},
+        TextBoxCase{"TwoLines", R"("text": "Focal\nLenght")", 8.47, TextVerticalAlignment::Top},
+        TextBoxCase{"TitleBand", R"("text": "Title", "height_mm": 14)", 14.0,
+                    TextVerticalAlignment::Centre},
+        TextBoxCase{"Column", R"("text": "[ZTPoint]", "height_mm": 50, "valign": "top")", 50.0,
+                    TextVerticalAlignment::Top}),
+    [](const ::testing::TestParamInfo<TextBoxCase>& info) { return info.param.name; });
 
 struct BadTemplate {
     const char* name;
@@ -120,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"korvane_report": 1, "pages": [{"objects": [{"type": "rule",
                       "x_mm": 4, "y_mm": 1e9, "length_mm": 5}]}]})",
                     "/station/BasicReport1.json: pages[0].objects[0].y_mm: must be a number"},
+        BadTemplate{"VerticalAlignment",
+                    R"({"korvane_report": 1, "pages": [{"objects": [{"type": "text",
+                      "x_mm": 4, "y_mm": 1, "text": "a", "valign": "middle"}]}]})",
+                    "/station/BasicReport1.json: pages[0].objects[0].valign: must be one of"},
         BadTemplate{"NoType", R"({"korvane_report": 1, "pages": [{"objects": [{"x_mm": 4}]}]})",
                     "/station/BasicReport1.json: pages[0].objects[0].type: missing"},
         BadTemplate{"FileUpward",
