@@ -198,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                        check.rows.resize(2);
                        check.rows[0] = {1,       "0.70", 38144, false, 700.0,
                                         38744.0, 699.1,  -0.9,  -0.24, ScaleVerdict::Within};
-                       check.rows[1] = {2, "0.80", 105358, false, 800.0};
+                       check.rows[1] = {2,      "0.80",
+                                        105358, false,
+                                        800.0,  std::nullopt,
+                                        0.0,    0.0,
+                                        0.0,    ScaleVerdict::NotMeasured};
                    },
                    {R"(Mark\s+Focused at\s+Error\s+Error \(depths of field\)\s+Verdict\s*$)",
                     R"(0\.70\s+699 mm\s+-0\.9 mm\s+-0\.24\s+within\s*$)",

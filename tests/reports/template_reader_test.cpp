@@ -267,18 +267,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "/station/BasicReport1.json: pages[0].objects[0]: a picture has either"}),
     [](const ::testing::TestParamInfo<BadTemplate>& info) { return info.param.name; });
 
-// Something other than a template file in a template's place.
-struct TemplateFileCase {
+// Something other than a usable file in a template's or a picture's place.
+struct BadFileCase {
     const char* name;
     std::function<void(const std::string& path)> make;
     const char* message; // after the file's path
 };
 
-void PrintTo(const TemplateFileCase& c, std::ostream* out) {
+void PrintTo(const BadFileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TemplateFiles : public ::testing::TestWithParam<TemplateFileCase> {};
+std::string caseName(const ::testing::TestParamInfo<BadFileCase>& info) {
+    return info.param.name;
+}
+
+class TemplateFiles : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(TemplateFiles, AreRefusedAtOnceNamingTheFileAndWhy) {
     QTemporaryDir folder;
@@ -294,16 +298,16 @@ TEST_P(TemplateFiles, AreRefusedAtOnceNamingTheFileAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFiles,
-    ::testing::Values(TemplateFileCase{"Fifo", makeFifo, NotPlainFileMessage},
-                      TemplateFileCase{"LinkToDevZero", linkToZeroDevice, NotPlainFileMessage},
-                      TemplateFileCase{"Folder", makeFolder, NotPlainFileMessage},
-                      TemplateFileCase{"LargerThanATemplateCanBe",
-                                       [](const std::string& path) {
-                                           makeFileOfBytes(path, MaxTemplateBytes + 1);
-                                       },
-                                       ": is larger than 256 KB, far larger than a station file"},
-                      TemplateFileCase{"Missing", [](const std::string&) {}, ": is missing"}),
-    [](const ::testing::TestParamInfo<TemplateFileCase>& info) { return info.param.name; });
+    ::testing::Values(BadFileCase{"Fifo", makeFifo, NotPlainFileMessage},
+                      BadFileCase{"LinkToDevZero", linkToZeroDevice, NotPlainFileMessage},
+                      BadFileCase{"Folder", makeFolder, NotPlainFileMessage},
+                      BadFileCase{"LargerThanATemplateCanBe",
+                                  [](const std::string& path) {
+                                      makeFileOfBytes(path, MaxTemplateBytes + 1);
+                                  },
+                                  ": is larger than 256 KB, far larger than a station file"},
+                      BadFileCase{"Missing", [](const std::string&) {}, ": is missing"}),
+    caseName);
 
 struct FileNameCase {
     const char* name;
@@ -347,18 +351,7 @@ TEST(StationPictures, LoadsFromTheFolderOrNoneWhenNotThere) {
                            "../" + QDir(outside.path()).dirName().toStdString() + "/secret.png"));
 }
 
-// Something in a picture's place that is there but cannot be used.
-struct PictureFileCase {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    const char* message; // after the file's path
-};
-
-void PrintTo(const PictureFileCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class PictureFiles : public ::testing::TestWithParam<PictureFileCase> {};
+class PictureFiles : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(PictureFiles, AreRefusedAtOnceNamingTheFileAndWhy) {
     QTemporaryDir station;
@@ -375,21 +368,21 @@ TEST_P(PictureFiles, AreRefusedAtOnceNamingTheFileAndWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureFiles,
     ::testing::Values(
-        PictureFileCase{"Fifo", makeFifo, NotPlainFileMessage},
-        PictureFileCase{"Folder", makeFolder, NotPlainFileMessage},
-        PictureFileCase{
+        BadFileCase{"Fifo", makeFifo, NotPlainFileMessage},
+        BadFileCase{"Folder", makeFolder, NotPlainFileMessage},
+        BadFileCase{
             "LargerThanAPictureCanBe",
             [](const std::string& path) { makeFileOfBytes(path, MaxStationPictureBytes + 1); },
             ": is larger than 16384 KB, far larger than a station file"},
-        PictureFileCase{"NoPicture", [](const std::string& path) { makeFileOfBytes(path, 100); },
-                        ": is no picture that can be read (PNG or JPEG)"},
-        PictureFileCase{"LinkToDevZero", linkToZeroDevice, ": leads out of the station folder"},
-        PictureFileCase{"LinkOutOfTheFolder",
-                        [](const std::string& path) {
-                            std::filesystem::create_symlink(KORVANE_STATION_DIR "/logo.jpg", path);
-                        },
-                        ": leads out of the station folder"}),
-    [](const ::testing::TestParamInfo<PictureFileCase>& info) { return info.param.name; });
+        BadFileCase{"NoPicture", [](const std::string& path) { makeFileOfBytes(path, 100); },
+                    ": is no picture that can be read (PNG or JPEG)"},
+        BadFileCase{"LinkToDevZero", linkToZeroDevice, ": leads out of the station folder"},
+        BadFileCase{"LinkOutOfTheFolder",
+                    [](const std::string& path) {
+                        std::filesystem::create_symlink(KORVANE_STATION_DIR "/logo.jpg", path);
+                    },
+                    ": leads out of the station folder"}),
+    caseName);
 
 } // namespace
 } // namespace korvane
