@@ -212,12 +212,8 @@ void TMainform::autoFocusStepped() {
     }
     session.run_reported = true;
     session.stop_button->setEnabled(false);
+    // The final move has already shown the target, its offset from the preset the lens's.
     const AutoFocusEnd end = session.auto_focus.end();
-    if (end == AutoFocusEnd::Focused) {
-        // The target stands at best focus: its offset from the preset is the lens's.
-        CalcOffsetValue();
-        DrawFocusAxis();
-    }
     BarGraphDraw(state_.SetupSettings.BarGraph);
     const std::optional<double> peak_counts =
         end == AutoFocusEnd::Focused
