@@ -149,8 +149,10 @@ void buildControls(QWidget* parent, std::span<const ControlDesign> controls) {
 }
 
 QWidget* buildScreenPanel(QWidget* window, const ScreenLayout& layout) {
+    // Opaque: nothing of what lies below shows through, and the panel takes every click on it.
     QWidget* panel = makePanel(window, DesignOf(layout.screen).panel,
-                               {ToolPanelLeft, ToolPanelTop, ToolPanelWidth, layout.height});
+                               {ToolPanelLeft, layout.top(), ToolPanelWidth, layout.height},
+                               window->palette().color(QPalette::Window));
     buildControls(panel, layout.controls);
     panel->hide();
     return panel;

@@ -145,7 +145,8 @@ void TMainform::buildGraphArea() {
     Edit4 = makeEdit(Panel3, "Edit4", {37, 484, 61, 22}, Qt::red);
     Edit5 = makeEdit(Panel3, "Edit5", {117, 484, 61, 22}, Qt::yellow);
     Edit2 = makeEdit(Panel3, "Edit2", {197, 484, 61, 22}, Qt::cyan);
-    Edit3 = makeEdit(Panel3, "Edit3", {8, 478, 112, 24});
+    // Service mode's last target sent, right of the read-outs.
+    Edit3 = makeEdit(Panel3, "Edit3", {264, 484, 104, 22});
     Edit3->hide();
 }
 
@@ -213,13 +214,15 @@ void TMainform::buildToolPanels() {
     connectVideoControls();
     buildZoomTrackBar();
 
-    ComboBox1 = new QComboBox(this);
+    // Service mode's lists of the ports and cameras found: information, so on the information
+    // screen beside its title.
+    ComboBox1 = new QComboBox(Panel9);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(660, 460, 160, 24);
+    ComboBox1->setGeometry(250, 2, 160, 22);
     ComboBox1->hide();
-    cbVideoInputDevice = new QComboBox(this);
+    cbVideoInputDevice = new QComboBox(Panel9);
     cbVideoInputDevice->setObjectName(QStringLiteral("cbVideoInputDevice"));
-    cbVideoInputDevice->setGeometry(830, 460, 180, 24);
+    cbVideoInputDevice->setGeometry(415, 2, 180, 22);
     cbVideoInputDevice->hide();
 }
 

@@ -81,16 +81,22 @@ void TMainform::buildThroughFocusControls() {
         {"AutoFocusButton", &TMainform::AutoFocusButtonClick},
     });
 
-    // Along the bottom of the graph area, below the view's texts; shown with the view.
+    // Below the view's texts and above the contrast read-outs, which stay in sight; shown with
+    // the view.
     QWidget* graph_panel = PaintBox1->parentWidget();
+    constexpr int buttons_top = ThroughFocusTextsBottomPx + 4;
+    constexpr ControlDesign ViewButtons[] = {
+        {"ThroughFocusClear",
+         ControlKind::Button,
+         {8, buttons_top, 41, 41},
+         "Clear",
+         Picture::ClearCurve},
+        {"AutoFocusStop", ControlKind::Button, {62, buttons_top, 41, 41}, "Stop", Picture::Stop},
+    };
     session.progress = new QProgressBar(graph_panel);
     session.progress->setObjectName(QStringLiteral("AutoFocusProgress"));
     session.progress->setRange(0, progress_steps);
-    session.progress->setGeometry(8, 470, 356, 14);
-    constexpr ControlDesign ViewButtons[] = {
-        {"ThroughFocusClear", ControlKind::Button, {8, 488, 41, 41}, "Clear", Picture::ClearCurve},
-        {"AutoFocusStop", ControlKind::Button, {62, 488, 41, 41}, "Stop", Picture::Stop},
-    };
+    session.progress->setGeometry(8, buttons_top + 41 + 5, 356, 14);
     buildControls(graph_panel, ViewButtons);
     session.clear_button = control<QPushButton>("ThroughFocusClear");
     session.stop_button = control<QPushButton>("AutoFocusStop");

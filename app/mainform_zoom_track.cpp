@@ -20,8 +20,6 @@ namespace {
 
 const QColor FixedCellColour(0xF0, 0xF0, 0xF0); // button face, as the header cells look
 constexpr int GridRowHeight_px = 20;
-constexpr int GridDefaultColumnWidth_px = 88;
-constexpr int GridRows = 3;
 
 } // namespace
 
@@ -46,12 +44,14 @@ void TMainform::buildZoomTrackBar() {
     Edit11 = control<QLineEdit>("Edit11");
     connect(SpeedButton12, &QPushButton::clicked, this, [this] { SpeedButton12Click(); });
 
-    StringGrid1->setRowCount(GridRows);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(GridDefaultColumnWidth_px);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(ZoomTrackHeaderWidth_px);
     StringGrid1->verticalHeader()->setDefaultSectionSize(GridRowHeight_px);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Two bands of rows share the grid's height: a row as high as the text, no higher.
+    StringGrid1->verticalHeader()->setMinimumSectionSize(StringGrid1->fontMetrics().height());
+    // Every point has its column in sight, so nothing to scroll.
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -140,20 +140,37 @@ void TMainform::refreshZoomTrackView() {
         return;
     }
     const int points = std::min(state_.ZTNummer, ZoomTrackPoints);
-    StringGrid1->setColumnCount(points + 1);
-    const int KolomBreedte = ZoomTrackColumnWidth(StringGrid1->width(), points);
-    StringGrid1->setColumnWidth(0, GridDefaultColumnWidth_px);
-    for (int column = 0; column <= points; ++column) {
-        if (column > 0) {
-            StringGrid1->setColumnWidth(column, KolomBreedte);
+    const ZoomTrackGridShape shape = ZoomTrackGridShapeOf(points);
+    StringGrid1->clear();
+    StringGrid1->setRowCount(shape.bands * ZoomTrackBandRows);
+    StringGrid1->setColumnCount(shape.columns);
+    const int row_height_px = StringGrid1->viewport()->height() / StringGrid1->rowCount();
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        StringGrid1->setRowHeight(row, std::min(row_height_px, GridRowHeight_px));
+    }
+    const int KolomBreedte =
+        ZoomTrackColumnWidth(StringGrid1->viewport()->width(), shape.columns - 1);
+    StringGrid1->setColumnWidth(0, ZoomTrackHeaderWidth_px);
+    for (int column = 1; column < shape.columns; ++column) {
+        StringGrid1->setColumnWidth(column, KolomBreedte);
+    }
+    const auto put = [this](int grid_row, int grid_column, const QString& text, bool fixed) {
+        auto* cell = new QTableWidgetItem(text);
+        cell->setFlags(Qt::ItemIsEnabled);
+        if (fixed) {
+            cell->setBackground(FixedCellColour);
         }
-        for (int row = 0; row < GridRows; ++row) {
-            auto* cell = new QTableWidgetItem(ZoomTrackCell(state_, row, column));
-            cell->setFlags(Qt::ItemIsEnabled);
-            if (row == 0 || column == 0) {
-                cell->setBackground(FixedCellColour);
-            }
-            StringGrid1->setItem(row, column, cell);
+        StringGrid1->setItem(grid_row, grid_column, cell);
+    };
+    for (int band = 0; band < shape.bands; ++band) {
+        for (int row = 0; row < ZoomTrackBandRows; ++row) {
+            put(band * ZoomTrackBandRows + row, 0, ZoomTrackCell(state_, row, 0), true);
+        }
+    }
+    for (int column = 1; column <= points; ++column) {
+        for (int row = 0; row < ZoomTrackBandRows; ++row) {
+            const ZoomTrackGridPlace place = ZoomTrackGridPlaceOf(row, column);
+            put(place.row, place.column, ZoomTrackCell(state_, row, column), row == 0);
         }
     }
     timers_[6]->start();

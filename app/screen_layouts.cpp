@@ -117,7 +117,7 @@ constexpr ControlDesign PresetFixed[] = {
     {"ScaleCheckButton", K::Button, at(4, 93), "Scale", P::ScaleCheck},
     {"CheckBox1",
      K::CheckBox,
-     {4, 56, 110, 17},
+     {4, 56, 116, 17},
      "Set new presets",
      P::None,
      nullptr,
@@ -148,13 +148,14 @@ constexpr ControlDesign ZoomTracking[] = {
     {"BitBtn12", K::Button, at(3), nullptr, P::Back},
     {"SpeedButton3", K::Button, at(57), nullptr, P::AddPoint},
     {"Edit8", K::Edit, {100, 13, 24, 21}},
-    {"Edit9", K::Edit, {126, 13, 60, 21}},
-    {"Edit11", K::Edit, {188, 13, 42, 21}},
-    {"SpeedButton10", K::Button, at(233), nullptr, P::StepBack},
-    {"SpeedButton55", K::Button, at(278), nullptr, P::DeleteAll},
-    {"BitBtn47", K::Button, at(323), nullptr, P::Infinity},
-    {"SpeedButton1", K::Button, at(368), "Gain", P::GainAutomatic},
-    {"SpeedButton43", K::Button, at(413), nullptr, P::TableView},
+    // Wide enough for "1200.0 mm " and "-12.345".
+    {"Edit9", K::Edit, {126, 13, 78, 21}},
+    {"Edit11", K::Edit, {206, 13, 54, 21}},
+    {"SpeedButton10", K::Button, at(264), nullptr, P::StepBack},
+    {"SpeedButton55", K::Button, at(309), nullptr, P::DeleteAll},
+    {"BitBtn47", K::Button, at(354), nullptr, P::Infinity},
+    {"SpeedButton1", K::Button, at(399), "Gain", P::GainAutomatic},
+    {"SpeedButton43", K::Button, at(444), nullptr, P::TableView},
 };
 
 constexpr ScreenLayout Layouts[] = {

@@ -3,6 +3,7 @@
 #include "app/button_picture.h"
 #include "app/screens.h"
 
+#include <algorithm>
 #include <span>
 
 namespace korvane {
@@ -43,17 +44,22 @@ struct ControlDesign {
     bool hidden = false;
 };
 
+// Where the tool panels stand and how wide they are.
+inline constexpr int ToolPanelLeft = 2;
+inline constexpr int ToolPanelTop = 492;
+inline constexpr int ToolPanelWidth = 644;
+// The tool strip's foot: a taller screen rises from it over the camera picture's foot, never
+// down over the focus scale, whose pointer, distance and offset stay in sight.
+inline constexpr int ToolStripHeight = 47;
+
 // A screen's panel height and its controls, left to right.
 struct ScreenLayout {
     Screen screen;
     int height;
     std::span<const ControlDesign> controls;
-};
 
-// Where the tool panels stand and how wide they are.
-inline constexpr int ToolPanelLeft = 2;
-inline constexpr int ToolPanelTop = 492;
-inline constexpr int ToolPanelWidth = 644;
+    int top() const { return ToolPanelTop + std::min(0, ToolStripHeight - height); }
+};
 
 const ScreenLayout& LayoutOf(Screen screen);
 

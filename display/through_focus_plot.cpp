@@ -17,8 +17,6 @@ const QColor Red(0xFF, 0x00, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Frame(100, 100, 100);
 
-constexpr int text_line_px = 18;
-
 void textOut(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
 }
@@ -119,13 +117,13 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
                 plot.bottom() + 4, last);
     }
 
-    int y = plot.bottom() + 4 + 2 * text_line_px;
+    int y = plot.bottom() + 4 + 2 * ThroughFocusTextLinePx;
     painter.setPen(Red);
     textOut(painter, 4, y, peakLine(words.h_peak, fits.h, words));
-    y += text_line_px;
+    y += ThroughFocusTextLinePx;
     painter.setPen(Yellow);
     textOut(painter, 4, y, peakLine(words.v_peak, fits.v, words));
-    y += text_line_px;
+    y += ThroughFocusTextLinePx;
     painter.setPen(Qt::white);
     const std::optional<double> astigmatism = AstigmatismMm(fits);
     textOut(painter, 4, y,

@@ -37,7 +37,11 @@ std::optional<double> AstigmatismMm(const ThroughFocusFits& fits);
 inline constexpr int ThroughFocusPlotLeftPx = 30;
 inline constexpr int ThroughFocusPlotRightMarginPx = 8;
 inline constexpr int ThroughFocusPlotTopPx = 24;
-inline constexpr int ThroughFocusPlotHeightPx = 330;
+inline constexpr int ThroughFocusPlotHeightPx = 290;
+inline constexpr int ThroughFocusTextLinePx = 18;
+// Below the plot: the axis figures, a blank line, the H and V peaks and the H-V distance.
+inline constexpr int ThroughFocusTextsBottomPx =
+    ThroughFocusPlotTopPx + ThroughFocusPlotHeightPx + 4 + 5 * ThroughFocusTextLinePx;
 
 // The two curves against target travel in mm (H red, V yellow, as on the contrast graph), a
 // vertical line at each fitted peak, the peaks with their uncertainty and fit quality, and

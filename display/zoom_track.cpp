@@ -63,6 +63,11 @@ int ZoomTrackColumnWidth(int grid_width_px, int ZTNummer) {
     return ZTNummer > 0 ? (grid_width_px - ZoomTrackHeaderWidth_px) / ZTNummer : 0;
 }
 
+ZoomTrackGridShape ZoomTrackGridShapeOf(int points) {
+    const int bands = points > ZoomTrackPointsPerBand ? 2 : 1;
+    return {bands, (bands > 1 ? ZoomTrackPointsPerBand : points) + 1};
+}
+
 QString ZoomTrackCell(const KorvaneState& state, int row, int column) {
     const int points = std::min(state.ZTNummer, ZoomTrackPoints);
     if (row < 0 || row >= TableRows || column < 0 || column > points) {

@@ -8,8 +8,9 @@
 
 namespace korvane {
 
-// The table's header cells keep this width; the points share the rest of the grid.
-inline constexpr int ZoomTrackHeaderWidth_px = 100;
+// The table's header cells keep this width ("Focal Lenght" whole); the points share the rest
+// of the grid.
+inline constexpr int ZoomTrackHeaderWidth_px = 80;
 
 // Sets every point to zero; the count stays as it is.
 void ResetZoomTrack(KorvaneState& state);
@@ -39,11 +40,32 @@ struct ZoomTrackPointTexts {
 };
 ZoomTrackPointTexts ZoomTrackFields(const KorvaneState& state, int index);
 
-// The width of each point's column in a grid `grid_width_px` wide: (width - 100) div points.
+// The width of each point's column in a grid `grid_width_px` wide: (width - 80) div columns.
 int ZoomTrackColumnWidth(int grid_width_px, int ZTNummer);
 
 // A cell of the table: column 0 holds the headers "#", "Focal Lenght", "BF offset"; column
 // i + 1 point i, its number, focal length "35.0 mm" and deviation "0.016". Empty elsewhere.
 QString ZoomTrackCell(const KorvaneState& state, int row, int column);
+
+// The grid shows up to 13 points in one band of the three rows, and more in a second band below
+// the first, so that a full track's 25 points keep columns wide enough for "1200.0 mm".
+inline constexpr int ZoomTrackPointsPerBand = 13;
+inline constexpr int ZoomTrackBandRows = 3;
+
+struct ZoomTrackGridShape {
+    int bands;
+    int columns; // the header column and one per point of the widest band
+};
+ZoomTrackGridShape ZoomTrackGridShapeOf(int points);
+
+// Where ZoomTrackCell's `row` of point column `column` (1..25) stands in the grid.
+struct ZoomTrackGridPlace {
+    int row;
+    int column;
+};
+constexpr ZoomTrackGridPlace ZoomTrackGridPlaceOf(int row, int column) {
+    const int band = (column - 1) / ZoomTrackPointsPerBand;
+    return {band * ZoomTrackBandRows + row, (column - 1) % ZoomTrackPointsPerBand + 1};
+}
 
 } // namespace korvane

@@ -1,10 +1,14 @@
 #include "platform/qt_dialogs.h"
 
+#include "platform/message_placement.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QString>
 
 namespace korvane {
@@ -66,6 +70,14 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, const std::string& text) 
     // while a message waits, as the real bench's lens ring does.
     if (parent_ != nullptr) {
         box.setWindowModality(Qt::WindowModal);
+    }
+    if (const QWidget* asking = QApplication::activeModalWidget();
+        asking != nullptr && asking->screen() != nullptr) {
+        box.adjustSize();
+        if (const std::optional<QPoint> at = MessageBesideDialog(
+                asking->frameGeometry(), box.size(), asking->screen()->geometry())) {
+            box.move(*at);
+        }
     }
     run(box);
     QAbstractButton* clicked = box.clickedButton();

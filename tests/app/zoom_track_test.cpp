@@ -1,4 +1,5 @@
 #include "app/paint_box.h"
+#include "display/zoom_track.h"
 #include "tests/app/window_under_test.h"
 
 #include <QCoreApplication>
@@ -280,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ZoomTrackDelete,
 
 struct ViewCase {
     int points;
+    int columns;
+    int rows;
     int column_width;
 };
 
@@ -292,15 +295,22 @@ TEST_P(ZoomTrackView, TakesThePlaceOfTheFocusScaleWithTableAndGraph) {
     bench.click("SpeedButton43");
     ASSERT_TRUE(bench.viewShown());
     auto* grid = bench.find<QTableWidget>("StringGrid1");
-    ASSERT_EQ(grid->columnCount(), c.points + 1);
-    EXPECT_EQ(grid->columnWidth(0), 88);
+    ASSERT_EQ(grid->columnCount(), c.columns);
+    ASSERT_EQ(grid->rowCount(), c.rows);
+    EXPECT_EQ(grid->columnWidth(0), ZoomTrackHeaderWidth_px);
     EXPECT_EQ(grid->columnWidth(1), c.column_width);
-    EXPECT_EQ(grid->columnWidth(c.points), c.column_width);
-    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("#"));
-    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("Focal Lenght"));
-    EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("BF offset"));
-    EXPECT_EQ(grid->item(0, c.points)->text(), QString::number(c.points - 1));
-    EXPECT_EQ(grid->item(2, c.points)->text(), QStringLiteral("-0.004"));
+    EXPECT_EQ(grid->columnWidth(c.columns - 1), c.column_width);
+    for (int band_top = 0; band_top < c.rows; band_top += ZoomTrackBandRows) {
+        EXPECT_EQ(grid->item(band_top, 0)->text(), QStringLiteral("#"));
+        EXPECT_EQ(grid->item(band_top + 1, 0)->text(), QStringLiteral("Focal Lenght"));
+        EXPECT_EQ(grid->item(band_top + 2, 0)->text(), QStringLiteral("BF offset"));
+    }
+    // The last point ends the last band.
+    const ZoomTrackGridPlace number = ZoomTrackGridPlaceOf(0, c.points);
+    EXPECT_EQ(number.row, c.rows - ZoomTrackBandRows);
+    EXPECT_EQ(grid->item(number.row, number.column)->text(), QString::number(c.points - 1));
+    const ZoomTrackGridPlace deviation = ZoomTrackGridPlaceOf(2, c.points);
+    EXPECT_EQ(grid->item(deviation.row, deviation.column)->text(), QStringLiteral("-0.004"));
     const QImage graph = bench.graphDrawn();
     EXPECT_EQ(graph.size(), QSize(1009, 122));
     EXPECT_EQ(ticksOf(graph).size(), static_cast<std::size_t>(c.points));
@@ -312,7 +322,8 @@ TEST_P(ZoomTrackView, TakesThePlaceOfTheFocusScaleWithTableAndGraph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ZoomTrackView,
-                         ::testing::Values(ViewCase{25, 36}, ViewCase{1, 906}));
+                         ::testing::Values(ViewCase{25, 14, 6, 71}, ViewCase{13, 14, 3, 71},
+                                           ViewCase{1, 2, 3, 924}));
 
 TEST(ZoomTrackStartUp, ZeroesEveryPointAndEmptiesTheFields) {
     WindowUnderTest window;

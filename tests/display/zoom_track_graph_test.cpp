@@ -260,9 +260,9 @@ TEST(ZoomTrackPoints, DeleteZeroesEveryPointAndEmptiesTheTrack) {
 }
 
 TEST(ZoomTrackTable, ColumnsShareTheGridLessTheHeader) {
-    EXPECT_EQ(ZoomTrackColumnWidth(1006, 25), 36);
-    EXPECT_EQ(ZoomTrackColumnWidth(1006, 1), 906);
-    EXPECT_EQ(ZoomTrackColumnWidth(1006, 7), 129);
+    EXPECT_EQ(ZoomTrackColumnWidth(1004, 13), 71);
+    EXPECT_EQ(ZoomTrackColumnWidth(1004, 1), 924);
+    EXPECT_EQ(ZoomTrackColumnWidth(1004, 7), 132);
 }
 
 struct CellCase {
