@@ -6,29 +6,120 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "sim/simulated_focus_ring.h"
+
+#include <algorithm>
 
 namespace korvane {
 
 namespace {
 constexpr int refresh_interval_ms = 200;
 constexpr int spacing_px = 4;
+constexpr int strip_margin_px = 2;
+constexpr int expand_button_size_px = 20;
+constexpr int main_window_width_px = 1024;
+
+// The top-left corner that keeps `wanted_px` whole inside `available_px`; a window larger
+// than that keeps its top-left corner there.
+QPoint KeptInside(const QRect& wanted_px, const QRect& available_px) {
+    const int right_most_px =
+        std::max(available_px.left(), available_px.right() + 1 - wanted_px.width());
+    const int bottom_most_px =
+        std::max(available_px.top(), available_px.bottom() + 1 - wanted_px.height());
+    return {std::clamp(wanted_px.left(), available_px.left(), right_most_px),
+            std::clamp(wanted_px.top(), available_px.top(), bottom_most_px)};
+}
+
+QRect AvailableAround(const QWidget& window, const QPoint& at_px) {
+    const QScreen* screen = QGuiApplication::screenAt(at_px);
+    if (!screen) {
+        screen = window.screen();
+    }
+    return screen ? screen->availableGeometry() : window.geometry();
+}
+
+// Drags its window by the pointer's travel since the press, measured on global positions:
+// the strip moves along under the pointer, so positions relative to it would run away.
+class TitleStrip : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            event->ignore();
+            return;
+        }
+        drag_ = Drag{event->globalPosition().toPoint(), window()->pos()};
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!drag_ || !(event->buttons() & Qt::LeftButton)) {
+            event->ignore();
+            return;
+        }
+        QWidget* moved = window();
+        const QPoint pointer_px = event->globalPosition().toPoint();
+        const QRect wanted_px(drag_->window_px + pointer_px - drag_->press_px, moved->size());
+        moved->move(KeptInside(wanted_px, AvailableAround(*moved, pointer_px)));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            drag_.reset();
+        }
+    }
+
+  private:
+    struct Drag {
+        QPoint press_px;
+        QPoint window_px;
+    };
+    std::optional<Drag> drag_;
+};
+
 } // namespace
 
+BenchWindowPlacement PlaceBenchWindow(QRect available_px, QSize expanded_size_px,
+                                      QSize collapsed_size_px) {
+    const int beside_px = std::max(available_px.left(), main_window_width_px);
+    if (available_px.right() + 1 - beside_px >= expanded_size_px.width()) {
+        return {QRect(QPoint(beside_px, available_px.top()), expanded_size_px),
+                BenchWindowShape::Expanded};
+    }
+    const QPoint corner_px(available_px.right() + 1 - collapsed_size_px.width(),
+                           available_px.top());
+    return {QRect(corner_px, collapsed_size_px), BenchWindowShape::Collapsed};
+}
+
 BenchControlWindow::BenchControlWindow(ControllerEmulation& controller, BenchActions actions)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), controller_(controller),
-      actions_(std::move(actions)) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      controller_(controller), actions_(std::move(actions)) {
     setWindowTitle(QStringLiteral("Simulated bench"));
     // The program ends with its main window; this one must not keep it alive.
     setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("BenchControlWindow"));
-    auto* layout = new QVBoxLayout(this);
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->setSpacing(0);
+    // The window is always just as large as what it shows: collapsed, it is its title strip.
+    window_layout->setSizeConstraint(QLayout::SetFixedSize);
+    window_layout->addWidget(makeTitleStrip());
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("Body"));
+    window_layout->addWidget(body_);
+    auto* layout = new QVBoxLayout(body_);
     layout->setSpacing(spacing_px);
 
     auto* lens = new QCheckBox(QStringLiteral("Collimator lens fitted"), this);
@@ -78,6 +169,35 @@ BenchControlWindow::BenchControlWindow(ControllerEmulation& controller, BenchAct
     connect(&refresh_timer_, &QTimer::timeout, this, [this] { refresh(); });
     refresh_timer_.start(refresh_interval_ms);
     refresh();
+    applyShape(shape_);
+}
+
+QWidget* BenchControlWindow::makeTitleStrip() {
+    auto* strip = new TitleStrip(this);
+    strip->setObjectName(QStringLiteral("TitleStrip"));
+    // Coloured as a title bar, whose work it does.
+    strip->setAutoFillBackground(true);
+    strip->setBackgroundRole(QPalette::Highlight);
+    strip->setCursor(Qt::SizeAllCursor);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(strip_margin_px * 2, strip_margin_px, strip_margin_px, strip_margin_px);
+    row->setSpacing(spacing_px);
+    auto* title = new QLabel(windowTitle(), strip);
+    title->setForegroundRole(QPalette::HighlightedText);
+    // A press on the title drags the window too.
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(title, 1);
+    expand_ = new QToolButton(strip);
+    expand_->setObjectName(QStringLiteral("ExpandButton"));
+    expand_->setAutoRaise(true);
+    expand_->setFixedSize(expand_button_size_px, expand_button_size_px);
+    expand_->setCursor(Qt::ArrowCursor);
+    connect(expand_, &QToolButton::clicked, this, [this] {
+        setShape(shape_ == BenchWindowShape::Expanded ? BenchWindowShape::Collapsed
+                                                      : BenchWindowShape::Expanded);
+    });
+    row->addWidget(expand_);
+    return strip;
 }
 
 void BenchControlWindow::addPlugButtons(QBoxLayout& layout) {
@@ -235,11 +355,36 @@ void BenchControlWindow::changeFaults(const std::function<void(ControllerFaults&
     controller_.setFaults(faults);
 }
 
-void BenchControlWindow::placeAtTopRight(const QRect& available) {
-    adjustSize();
-    // Until the window is shown its frame is not known and counts as none.
-    const int frame_width = frameGeometry().width();
-    move(available.x() + available.width() - frame_width, available.y());
+void BenchControlWindow::placeOn(const QRect& available_px) {
+    // Polished, the widgets take the sizes they are shown at.
+    ensurePolished();
+    applyShape(BenchWindowShape::Expanded);
+    const QSize expanded_size_px = size();
+    applyShape(BenchWindowShape::Collapsed);
+    const QSize collapsed_size_px = size();
+    const BenchWindowPlacement placement =
+        PlaceBenchWindow(available_px, expanded_size_px, collapsed_size_px);
+    applyShape(placement.shape);
+    move(placement.geometry_px.topLeft());
+}
+
+void BenchControlWindow::setShape(BenchWindowShape shape) {
+    const int right_px = geometry().right();
+    applyShape(shape);
+    // The button stays under the pointer, so a second press undoes the first.
+    const QRect wanted_px(QPoint(right_px + 1 - width(), y()), size());
+    move(KeptInside(wanted_px, AvailableAround(*this, wanted_px.topRight())));
+}
+
+void BenchControlWindow::applyShape(BenchWindowShape shape) {
+    shape_ = shape;
+    const bool expanded = shape == BenchWindowShape::Expanded;
+    body_->setVisible(expanded);
+    expand_->setArrowType(expanded ? Qt::UpArrow : Qt::DownArrow);
+    expand_->setToolTip(expanded ? QStringLiteral("Collapse to the title")
+                                 : QStringLiteral("Expand"));
+    // The window takes its new size now, not at the event loop's next pass.
+    layout()->activate();
 }
 
 void BenchControlWindow::refresh() {

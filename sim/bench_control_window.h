@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QToolButton;
 
 namespace korvane {
 
@@ -34,22 +36,44 @@ struct BenchActions {
     std::function<bool(const std::vector<int>&)> set_mark_errors;
 };
 
-// A small window beside the program on the simulated bench: the operator fits or removes
+enum class BenchWindowShape { Expanded, Collapsed };
+
+struct BenchWindowPlacement {
+    QRect geometry_px;
+    BenchWindowShape shape = BenchWindowShape::Expanded;
+};
+
+// Where the bench window opens on a screen whose free area is `available_px`. The main window
+// stands frameless at (0, 0), 1024 px wide, and on a 1024 x 768 screen shows something the
+// operator reads everywhere except the title margin above its graph (x 651..1023, y 3..28). So
+// the window opens expanded beside the main window when the screen has room for it there, and
+// otherwise collapsed to its title strip in the top-right corner, over that margin.
+BenchWindowPlacement PlaceBenchWindow(QRect available_px, QSize expanded_size_px,
+                                      QSize collapsed_size_px);
+
+// A small window on top of the program on the simulated bench: the operator fits or removes
 // the collimator lens, moves the camera mount, pulls the controller's plug and puts it back,
 // power-cycles the controller, pulls the camera's cable and switches the line faults on and off;
 // it sets the controller's backlash, the lens's astigmatism, the picture's noise, and turns the
 // focus ring to its marks, whose engraving errors it sets.
+// It has no frame of its own: its title strip moves it when dragged, with or without a window
+// manager, and its button collapses it to that strip and expands it again.
 class BenchControlWindow : public QWidget {
   public:
     BenchControlWindow(ControllerEmulation& controller, BenchActions actions);
 
-    // Puts the window into the top-right corner of `available`, such as the primary screen's
-    // available geometry; its frame too once it is shown.
-    void placeAtTopRight(const QRect& available);
+    // Opens where PlaceBenchWindow says on `available_px`, such as the primary screen's
+    // available geometry.
+    void placeOn(const QRect& available_px);
+    BenchWindowShape shape() const { return shape_; }
+    // Keeps the title strip's right end, where its button is, in place and the window on screen.
+    void setShape(BenchWindowShape shape);
     // The focus ring's marks by their labels; the ring is at infinity again.
     void setFocusRingMarks(const std::vector<std::string>& labels);
 
   private:
+    QWidget* makeTitleStrip();
+    void applyShape(BenchWindowShape shape);
     void addPlugButtons(QBoxLayout& layout);
     void addFaultControls(QBoxLayout& layout);
     void addLensControls(QBoxLayout& layout);
@@ -59,6 +83,9 @@ class BenchControlWindow : public QWidget {
 
     ControllerEmulation& controller_;
     BenchActions actions_;
+    BenchWindowShape shape_ = BenchWindowShape::Expanded;
+    QWidget* body_ = nullptr;
+    QToolButton* expand_ = nullptr;
     QLabel* status_ = nullptr;
     QComboBox* ring_ = nullptr;
     QLineEdit* mark_errors_ = nullptr;

@@ -83,12 +83,12 @@ void SimulatedBench::showControlWindow() {
         }
         control_window_->setFocusRingMarks(labels);
     }
-    // Shown first: only a shown window knows the size of its frame.
-    control_window_->show();
-    // The main window fills a 1024 x 768 screen; this one stays on top in its corner.
+    // Placed before it is shown, so it never stands over the instruments: without a frame it
+    // knows its size already.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        control_window_->placeAtTopRight(screen->availableGeometry());
+        control_window_->placeOn(screen->availableGeometry());
     }
+    control_window_->show();
 }
 
 } // namespace korvane
