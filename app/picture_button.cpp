@@ -16,8 +16,9 @@ constexpr int FaceMargin_px = 2;
 // its letters' descent, blank but for the tails of g, p and y. The row gained lets an 11 pt line
 // (18 px high) stand under a 20-pixel picture on a 41-pixel button.
 constexpr int CaptionBottomMargin_px = 1;
-// The size a caption starts from, above the window's 8 pt: read at arm's length on the bench, a
-// short caption such as "Gain" is set at 15 px (cap height 11 to 12 px) instead of 11 px.
+// The size a caption starts from, above the window's 8 pt, to be read at arm's length: a short
+// caption such as "Gain" is set in 15 px type with 12 px capitals (DejaVu Sans, where Tahoma is
+// missing) instead of 11 px type with 8 px capitals.
 constexpr int CaptionPointSize = 11;
 // Picture sizes tried in turn when a caption shares the face: smaller pictures leave room for
 // a larger font or a second line.

@@ -242,7 +242,7 @@ TEST(ToolTipRows, NameAControlOfTheWindowThatShowsTheirTextInEitherLanguage) {
     std::set<std::string> names;
     for (const TranslationRow& row : ToolTipRows()) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name << " has two rows";
-        ASSERT_NE(row.chinese, nullptr) << row.name;
+        EXPECT_NE(row.chinese, nullptr) << row.name;
         const std::vector<QWidget*> controls = ControlsOfRow(window.form, row);
         EXPECT_FALSE(controls.empty()) << row.name << " names no control of the window";
         for (const QWidget* control : controls) {
@@ -286,8 +286,11 @@ TEST_P(ShortCaptions, AreSetLargeEnoughToReadFromTheBench) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishAndChinese, ShortCaptions,
-                         ::testing::Values(Language::English, Language::Chinese));
+INSTANTIATE_TEST_SUITE_P(EitherLanguage, ShortCaptions,
+                         ::testing::Values(Language::English, Language::Chinese),
+                         [](const auto& info) {
+                             return info.param == Language::Chinese ? "Chinese" : "English";
+                         });
 
 } // namespace
 } // namespace korvane
