@@ -3,10 +3,15 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <array>
 
 namespace korvane {
 
 namespace {
+
+// The widths a caption is tried at, widest first.
+constexpr std::array<int, 3> CaptionStretches{QFont::Unstretched, QFont::SemiCondensed,
+                                              QFont::Condensed};
 
 // The ways to set the caption: whole, then every split into two lines.
 std::vector<QStringList> Candidates(const QString& caption) {
@@ -49,13 +54,17 @@ CaptionLayout FitCaption(const QString& caption, const QFont& font, QSize box) {
     QFont sized = font;
     for (int point_size = largest; point_size >= SmallestCaptionPointSize; --point_size) {
         sized.setPointSize(point_size);
-        const QFontMetrics metrics(sized);
-        for (const QStringList& lines : candidates) {
-            if (Fits(lines, metrics, box)) {
-                return {point_size, lines, true};
+        for (int stretch : CaptionStretches) {
+            sized.setStretch(stretch);
+            const QFontMetrics metrics(sized);
+            for (const QStringList& lines : candidates) {
+                if (Fits(lines, metrics, box)) {
+                    return {point_size, lines, true, stretch};
+                }
             }
         }
     }
+    sized.setStretch(QFont::Unstretched);
     sized.setPointSize(SmallestCaptionPointSize);
     const QFontMetrics metrics(sized);
     return {SmallestCaptionPointSize,

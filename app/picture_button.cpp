@@ -12,6 +12,14 @@ namespace korvane {
 namespace {
 
 constexpr int FaceMargin_px = 2;
+// Under the caption one pixel above the bevel's outline is enough: the lowest rows of a line are
+// its letters' descent, blank but for the tails of g, p and y. The row gained lets an 11 pt line
+// (18 px high) stand under a 20-pixel picture on a 41-pixel button.
+constexpr int CaptionBottomMargin_px = 1;
+// The size a caption starts from, above the window's 8 pt, to be read at arm's length: a short
+// caption such as "Gain" is set in 15 px type with 12 px capitals (DejaVu Sans, where Tahoma is
+// missing) instead of 11 px type with 8 px capitals.
+constexpr int CaptionPointSize = 11;
 // Picture sizes tried in turn when a caption shares the face: smaller pictures leave room for
 // a larger font or a second line.
 constexpr std::array<int, 3> SharedPictureSizes_px{20, 16, 12};
@@ -20,6 +28,12 @@ constexpr std::array<int, 3> SharedPictureSizes_px{20, 16, 12};
 
 PictureButton::PictureButton(const QString& caption, Picture picture, QWidget* parent)
     : QPushButton(caption, parent), picture_(picture) {}
+
+QFont PictureButton::captionFont() const {
+    QFont caption = font();
+    caption.setPointSize(std::max(caption.pointSize(), CaptionPointSize));
+    return caption;
+}
 
 PictureButton::Face PictureButton::faceOf() const {
     const QRect inner =
@@ -31,16 +45,17 @@ PictureButton::Face PictureButton::faceOf() const {
                 {},
                 CaptionLayout{font().pointSize(), {}, true}};
     }
+    const QRect face = inner.adjusted(0, 0, 0, FaceMargin_px - CaptionBottomMargin_px);
     if (!has_picture) {
-        return {0, inner, FitCaption(text(), font(), inner.size())};
+        return {0, face, FitCaption(text(), captionFont(), face.size())};
     }
     Face best;
-    for (int point_size = std::max(font().pointSize(), SmallestCaptionPointSize);
-         point_size >= SmallestCaptionPointSize; --point_size) {
+    for (int point_size = captionFont().pointSize(); point_size >= SmallestCaptionPointSize;
+         --point_size) {
         QFont sized = font();
         sized.setPointSize(point_size);
         for (int picture_px : SharedPictureSizes_px) {
-            const QRect box = inner.adjusted(0, picture_px, 0, 0);
+            const QRect box = face.adjusted(0, picture_px, 0, 0);
             CaptionLayout caption = FitCaption(text(), sized, box.size());
             if (caption.fits && caption.point_size == point_size) {
                 return {picture_px, box, caption};
@@ -84,6 +99,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     }
     QFont sized = font();
     sized.setPointSize(face.caption.point_size);
+    sized.setStretch(face.caption.stretch);
     painter.setFont(sized);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));

@@ -25,6 +25,9 @@ class PictureButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The window's font at the size a caption starts from.
+    QFont captionFont() const;
+
     struct Face {
         int picture_px = 0;
         QRect caption_box;

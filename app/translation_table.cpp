@@ -1,5 +1,7 @@
 #include "app/translation_table.h"
 
+#include <array>
+
 namespace korvane {
 
 namespace {
@@ -160,6 +162,217 @@ constexpr TranslationRow items[] = {
     {"RadioGroup1/1", "Vertical", "垂直", nullptr},
 };
 
+// What each control does, shown when the pointer rests on it: a newcomer tells a button from
+// its neighbours (the two "Preset" buttons of the focus menu, the three "Gain" buttons of the
+// graph tools) without trying it. An item of a control's list is named "<control>/<index>".
+constexpr TranslationRow fixedToolTips[] = {
+    // The main tools.
+    {"SpeedButton22", "Switch off: opens the shut-down screen", "关机：打开关机界面", nullptr},
+    {"SpeedButton19", "Information: program version, back-focus reference and the service log",
+     "信息：程序版本、后焦基准值和维修日志", nullptr},
+    {"SpeedButton8",
+     "Focus menu: preset distances, keypads, units, lens memory, focus curve and auto focus",
+     "对焦菜单：预设距离、键盘输入、单位、镜头记忆、对焦曲线和自动对焦", nullptr},
+    {"SpeedButton7", "Camera: camera gain and anamorphic de-squeeze",
+     "相机：相机增益和变形镜头去挤压", nullptr},
+    {"SpeedButton4", "Graph tools: bar or line graph, graph gain and peak lines",
+     "图表工具：条形图或线图、图表增益和峰值线", nullptr},
+    {"SpeedButton17",
+     "Report: save the evaluation report as a PDF, and the zoom-focus report when the zoom track "
+     "has points",
+     "报告：将评估报告保存为 PDF；变焦跟踪有测量点时，同时保存变焦对焦报告", nullptr},
+    {"SpeedButton2", "Measure area: its size, the picture's zoom and the cross hair",
+     "测量区域：区域大小、图像放大和十字线", nullptr},
+    {"SpeedButton30", "Full screen: the camera picture over the whole window",
+     "全屏：相机图像铺满整个窗口", nullptr},
+    {"SpeedButton12", "Zoom tracking: the back focus of a zoom lens at each focal length",
+     "变焦跟踪：记录变焦镜头在各焦距下的后焦", nullptr},
+    {"progbar7", "Start-up progress", "启动进度", nullptr},
+    // The graph tools.
+    {"SpeedButton15", "Back to the main tools", "返回主工具栏", nullptr},
+    {"SpeedButton14", "Bar graph: the present H, V and Δ contrast as bars",
+     "条形图：以条形显示当前的横向、纵向对比度及其差值", nullptr},
+    {"SpeedButton6", "Line graph: the H and V contrast of the last moments as lines",
+     "线图：以曲线显示最近一段时间的横向和纵向对比度", nullptr},
+    {"SpeedButton36", "Gain down: lower the graph gain one step", "降低增益：图表增益减一级",
+     nullptr},
+    {"ProgBar4", "Graph gain (1 to 30)", "图表增益（1 至 30）", nullptr},
+    {"SpeedButton37", "Gain up: raise the graph gain one step", "提高增益：图表增益加一级",
+     nullptr},
+    {"SpeedButton13", "Automatic gain: a graph gain that suits the present contrast",
+     "自动增益：按当前对比度设定图表增益", nullptr},
+    {"BitBtn56", "Peak lines: mark the highest H and V contrast on the graph",
+     "峰值线：在图表上标出横向和纵向的最高对比度", nullptr},
+    // The measure-area tools.
+    {"SpeedButton18", "Back to the previous tools", "返回上一级工具栏", nullptr},
+    {"SpeedButton21", "Zoom out: show more of the camera picture", "缩小：显示更大范围的相机图像",
+     nullptr},
+    {"ProgBar1", "Picture zoom (1 to 6)", "图像放大倍数（1 至 6）", nullptr},
+    {"SpeedButton20", "Zoom in: magnify the centre of the camera picture",
+     "放大：放大相机图像的中心部分", nullptr},
+    {"BitBtn52", "Cross hair through the measure area, on or off", "测量区域十字线：打开或关闭",
+     nullptr},
+    {"BitBtn48", "Measure area 100 camera pixels wide", "测量区域宽 100 个相机像素", nullptr},
+    {"BitBtn49", "Measure area 250 camera pixels wide", "测量区域宽 250 个相机像素", nullptr},
+    {"BitBtn50", "Measure area 500 camera pixels wide", "测量区域宽 500 个相机像素", nullptr},
+    {"BitBtn51", "Measure area 1000 camera pixels wide", "测量区域宽 1000 个相机像素", nullptr},
+    // The shut-down, information and error screens.
+    {"SpeedButton24", "Back to the main tools without shutting down", "返回主工具栏，不关机",
+     nullptr},
+    {"SpeedButton23", "Shut down: close Korvane", "关机：关闭 Korvane", nullptr},
+    {"SpeedButton26", "Back to the main tools", "返回主工具栏", nullptr},
+    {"Button1", "Write the service log Korvane.log into the station folder",
+     "将维修日志 Korvane.log 写入工作站文件夹", nullptr},
+    {"Label2", "Program version. A right click here chooses the language.",
+     "程序版本。在此处单击右键可选择语言。", nullptr},
+    {"SpeedButton28", "Back to the main tools", "返回主工具栏", nullptr},
+    // The camera tools.
+    {"SpeedButton9", "Back to the main tools", "返回主工具栏", nullptr},
+    {"SpeedButton35", "Camera gain down", "降低相机增益", nullptr},
+    {"ProgBar3", "Camera gain", "相机增益", nullptr},
+    {"SpeedButton31", "Camera gain up", "提高相机增益", nullptr},
+    {"Button6", "Anamorphic de-squeeze: choose the lens's squeeze factor",
+     "变形镜头去挤压：选择镜头的挤压系数", nullptr},
+    {"RadioGroup1/0", "De-squeezed picture fitted to the width of the camera area",
+     "去挤压后的图像按相机区域的宽度显示", nullptr},
+    {"RadioGroup1/1", "De-squeezed picture fitted to the height of the camera area",
+     "去挤压后的图像按相机区域的高度显示", nullptr},
+    // The focus menu.
+    {"SpeedButton47", "Back to the main tools", "返回主工具栏", nullptr},
+    {"SpeedButton46", "Preset distances: move the target to a stored focus distance",
+     "预设距离：将靶标移到已存储的对焦距离", nullptr},
+    {"BitBtn11", "Focus distance: type a distance and move the target to it",
+     "对焦距离：输入一个距离，靶标移到该处", nullptr},
+    {"SpeedButton50", "Set the focal length of the lens under test", "设定被测镜头的焦距", nullptr},
+    {"SpeedButton16", "Automatic gain: a graph gain that suits the present contrast",
+     "自动增益：按当前对比度设定图表增益", nullptr},
+    {"SpeedButton41", "Unit of the preset and focus distances: press to switch metres and feet",
+     "预设和对焦距离的单位：按下在米和英尺之间切换", nullptr},
+    {"SpeedButton5", "Measure area: its size, the picture's zoom and the cross hair",
+     "测量区域：区域大小、图像放大和十字线", nullptr},
+    {"BitBtn53", "Macro: the short camera-mount position, for macro lenses",
+     "微距：相机支架使用短位置，用于微距镜头", nullptr},
+    {"SpeedButton11", "Lens memory: store or recall this lens's settings under its serial number",
+     "镜头记忆：按序列号存储或调出此镜头的设置", nullptr},
+    {"BitBtn54", "Reference: keep the present H and V contrast as lines on the graph",
+     "参考：将当前的横向和纵向对比度作为参考线保留在图表上", nullptr},
+    {"ThroughFocusButton", "Focus curve: contrast against target position, in the graph area",
+     "对焦曲线：在图表区显示对比度随靶标位置的变化", nullptr},
+    {"AutoFocusButton", "Auto focus: sweep the target through focus and stop it at the sharpest",
+     "自动对焦：靶标扫过焦点，停在最清晰的位置", nullptr},
+    // The preset screen (its preset buttons below).
+    {"SpeedButton40", "Back to the focus menu", "返回对焦菜单", nullptr},
+    {"BitBtn13", "Infinity: move the target to the infinity position",
+     "无穷远：将靶标移到无穷远位置", nullptr},
+    {"ScaleCheckButton",
+     "Focus scale check: where the lens really focuses at each mark of its focus scale",
+     "对焦刻度检查：镜头在各刻度处的实际对焦位置", nullptr},
+    {"CheckBox1", "Set new presets: the next preset button pressed stores the present position",
+     "设置新的预设：下一个按下的预设按钮存储当前位置", nullptr},
+    {"BitBtn44", "Preset bank 1: its distances on the buttons to the right",
+     "预设组 1：右侧按钮显示本组的距离", nullptr},
+    {"BitBtn45", "Preset bank 2: its distances on the buttons to the right",
+     "预设组 2：右侧按钮显示本组的距离", nullptr},
+    {"BitBtn46", "Preset bank 3: its distances on the buttons to the right",
+     "预设组 3：右侧按钮显示本组的距离", nullptr},
+    // The zoom-tracking tools and their table-and-graph view.
+    {"BitBtn12", "Back to the main tools", "返回主工具栏", nullptr},
+    {"SpeedButton3",
+     "Add a zoom point: type the focal length; the present back-focus offset is stored with it",
+     "添加变焦点：输入焦距，同时存储当前的后焦偏差", nullptr},
+    {"Edit8", "Number of the zoom point", "变焦点编号", nullptr},
+    {"Edit9", "Focal length of the zoom point", "变焦点的焦距", nullptr},
+    {"Edit11", "Back-focus offset of the zoom point, in mm", "变焦点的后焦偏差（毫米）", nullptr},
+    {"SpeedButton10", "Step back: remove the last zoom point", "后退：删除最后一个变焦点", nullptr},
+    {"SpeedButton55", "Delete every zoom point", "删除全部变焦点", nullptr},
+    {"BitBtn47", "Infinity: move the target to the infinity position",
+     "无穷远：将靶标移到无穷远位置", nullptr},
+    {"SpeedButton1", "Automatic gain: a graph gain that suits the present contrast",
+     "自动增益：按当前对比度设定图表增益", nullptr},
+    {"SpeedButton43", "Zoom-track table and graph, in place of the focus scale, or back",
+     "变焦跟踪表格和曲线，与对焦刻度互相切换", nullptr},
+    {"PaintBox4", "Zoom-track graph: press or drag to move the target, as on the fine focus scale",
+     "变焦跟踪曲线：按下或拖动可移动靶标，与精细对焦刻度相同", nullptr},
+    {"StringGrid1", "Zoom-track points: the focal length and back-focus offset of each",
+     "变焦跟踪点：各点的焦距和后焦偏差", nullptr},
+    // The camera area.
+    {"Image1", "Camera picture: press to move the measure area there",
+     "相机图像：按下可将测量区域移到该处", nullptr},
+    {"Shape1", "Measure area: press in it to move it", "测量区域：在框内按下可移动它", nullptr},
+    {"Shape4", "Video level: green good, yellow too low, red too high",
+     "视频电平：绿色正常，黄色偏低，红色过高", nullptr},
+    {"BitBtn10", "Back from full screen", "退出全屏", nullptr},
+    {"ProgBar5", "H contrast", "横向对比度", nullptr},
+    {"ProgBar6", "V contrast", "纵向对比度", nullptr},
+    // The graph area, with the focus curve and the focus scale check shown over it.
+    {"PaintBox1", "Contrast graph, H red and V yellow; press along its left axis to set the gain",
+     "对比度图表，横向为红色，纵向为黄色；按左侧纵轴可设定增益", nullptr},
+    {"Edit4", "H contrast: horizontal contrast in the measure area",
+     "横向对比度：测量区域内的水平方向对比度", nullptr},
+    {"Edit5", "V contrast: vertical contrast in the measure area",
+     "纵向对比度：测量区域内的垂直方向对比度", nullptr},
+    {"Edit2", "Δ: the difference between H and V contrast", "Δ：横向与纵向对比度之差", nullptr},
+    {"AutoFocusProgress", "Auto focus progress", "自动对焦进度", nullptr},
+    {"ThroughFocusClear", "Clear the focus curve and start it again", "清除对焦曲线，重新记录",
+     nullptr},
+    {"AutoFocusStop", "Stop auto focus", "停止自动对焦", nullptr},
+    {"ScaleCheckTable", "Each mark of the focus scale, where the lens focused, and its error",
+     "对焦刻度的各个刻度、镜头的实际对焦位置及误差", nullptr},
+    {"ScaleCheckTolerance", "Tolerance in depths of field: a larger error is outside",
+     "公差（以景深计）：误差更大即为超差", nullptr},
+    {"ScaleCheckStart", "Start the focus scale check at the first mark",
+     "从第一个刻度开始对焦刻度检查", nullptr},
+    {"ScaleCheckStop", "Stop the focus scale check", "停止对焦刻度检查", nullptr},
+    // The focus-scale area.
+    {"SpeedButton27", "Small step left on the focus scale", "在对焦刻度上向左小步移动", nullptr},
+    {"SpeedButton39", "Step left on the focus scale", "在对焦刻度上向左移动一步", nullptr},
+    {"BitBtn2", "Large step left on the focus scale", "在对焦刻度上向左大步移动", nullptr},
+    {"SpeedButton29", "Small step right on the focus scale", "在对焦刻度上向右小步移动", nullptr},
+    {"SpeedButton38", "Step right on the focus scale", "在对焦刻度上向右移动一步", nullptr},
+    {"BitBtn1", "Large step right on the focus scale", "在对焦刻度上向右大步移动", nullptr},
+    {"BitBtn3", "Stop: halt the target, and auto focus when it runs",
+     "停止：停止靶标移动，自动对焦运行时一并停止", nullptr},
+    {"PaintBox2", "Fine focus scale: press or drag to move the target within this block",
+     "精细对焦刻度：按下或拖动，在本段内移动靶标", nullptr},
+    {"PaintBox3", "Focus scale: press a block to move the target into it",
+     "对焦刻度：按下某一段，靶标移到该段", nullptr},
+    {"Edit6", "Focal length of the lens under test", "被测镜头的焦距", nullptr},
+    {"Edit1", "Date the recalled lens memory was stored", "调出的镜头记忆的存储日期", nullptr},
+    {"RichEdit1",
+     "Back-focus offset from the preset or infinity; a right click chooses the side the shim's "
+     "sign is read from",
+     "相对预设或无穷远的后焦偏差；单击右键可选择垫片正负号的观察方向", nullptr},
+    // Shown in service mode only.
+    {"Edit3", "The last target sent to the actuator, in counts",
+     "最后发送给驱动器的目标位置（计数）", nullptr},
+    {"ComboBox1", "Serial ports found", "找到的串口", nullptr},
+    {"cbVideoInputDevice", "Cameras found", "找到的相机", nullptr},
+};
+
+// The thirty preset buttons of the preset screen say the same.
+constexpr const char* PresetButtons[] = {
+    "BitBtn14", "BitBtn15", "BitBtn16", "BitBtn17", "BitBtn18", "BitBtn19", "BitBtn20", "BitBtn21",
+    "BitBtn22", "BitBtn23", "BitBtn24", "BitBtn25", "BitBtn26", "BitBtn27", "BitBtn28", "BitBtn29",
+    "BitBtn30", "BitBtn31", "BitBtn32", "BitBtn33", "BitBtn34", "BitBtn35", "BitBtn36", "BitBtn37",
+    "BitBtn38", "BitBtn39", "BitBtn40", "BitBtn41", "BitBtn42", "BitBtn43"};
+constexpr const char* PresetToolTipEnglish =
+    "Move the target to this preset distance (with \"Set new presets\" ticked: store the present "
+    "position here)";
+constexpr const char* PresetToolTipChinese =
+    "将靶标移到此预设距离（勾选“设置新的预设”时：在此存储当前位置）";
+
+constexpr auto toolTips = [] {
+    std::array<TranslationRow, std::size(fixedToolTips) + std::size(PresetButtons)> rows{};
+    std::size_t n = 0;
+    for (const TranslationRow& row : fixedToolTips) {
+        rows[n++] = row;
+    }
+    for (const char* name : PresetButtons) {
+        rows[n++] = {name, PresetToolTipEnglish, PresetToolTipChinese, nullptr};
+    }
+    return rows;
+}();
+
 } // namespace
 
 std::span<const TranslationRow> MessageRows() {
@@ -170,6 +383,9 @@ std::span<const TranslationRow> CaptionRows() {
 }
 std::span<const TranslationRow> ItemRows() {
     return items;
+}
+std::span<const TranslationRow> ToolTipRows() {
+    return toolTips;
 }
 
 } // namespace korvane

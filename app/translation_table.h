@@ -17,5 +17,7 @@ std::span<const TranslationRow> MessageRows();
 std::span<const TranslationRow> CaptionRows();
 // Item lists, one row per item, named "<control>/<index>".
 std::span<const TranslationRow> ItemRows();
+// Tool tips, by the control's object name, or "<control>/<index>" for an item of its list.
+std::span<const TranslationRow> ToolTipRows();
 
 } // namespace korvane

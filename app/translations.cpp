@@ -36,6 +36,37 @@ const char* textOf(const TranslationRow& row, Language language) {
     return text != nullptr && *text != '\0' ? text : row.english;
 }
 
+// The controls of `window` named `name`. The keypad dialogs are the window's children but keep
+// their own fixed texts.
+QList<QObject*> controlsNamed(QWidget& window, const QString& name) {
+    QList<QObject*> controls;
+    if (window.objectName() == name) {
+        controls.append(&window);
+    }
+    for (QObject* control : window.findChildren<QObject*>(name)) {
+        if (const auto* widget = qobject_cast<QWidget*>(control);
+            widget == nullptr || widget->window() == &window) {
+            controls.append(control);
+        }
+    }
+    return controls;
+}
+
+// The item `index` of a control's list, by its path "<control>/<index>"; none when there is
+// no such item.
+QRadioButton* itemAt(QWidget& window, const char* path_text) {
+    const QString path = QString::fromLatin1(path_text);
+    const QString control_name = path.section(QLatin1Char('/'), 0, 0);
+    bool is_index = false;
+    const int index = path.section(QLatin1Char('/'), 1, 1).toInt(&is_index);
+    auto* group = window.findChild<QGroupBox*>(control_name);
+    if (group == nullptr || !is_index || index < 0) {
+        return nullptr;
+    }
+    const auto buttons = group->findChildren<QRadioButton*>();
+    return index < buttons.size() ? buttons[index] : nullptr;
+}
+
 void setCaption(QObject& control, const QString& text) {
     if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
         button->setText(text);
@@ -65,6 +96,9 @@ std::optional<Language> LanguageFromName(std::string_view name) {
 
 void Translator::setLanguage(Language language, QWidget& window) {
     if (language == language_) {
+        // The captions stay as the window set them, states and all ("Feet", "Off"); tool tips
+        // name no state and are set every time, at start-up the first time.
+        applyToolTips(window);
         return;
     }
     language_ = language;
@@ -88,27 +122,31 @@ QString Translator::caption(std::string_view object_name) const {
 
 void Translator::apply(QWidget& window) const {
     for (const TranslationRow& row : CaptionRows()) {
-        const QString name = QString::fromLatin1(row.name);
         const QString text = QString::fromUtf8(textOf(row, language_));
-        if (window.objectName() == name) {
-            setCaption(window, text);
-        }
-        for (QObject* control : window.findChildren<QObject*>(name)) {
-            // The keypad dialogs are the window's children but keep their own fixed texts.
-            if (const auto* widget = qobject_cast<QWidget*>(control);
-                widget == nullptr || widget->window() == &window) {
-                setCaption(*control, text);
-            }
+        for (QObject* control : controlsNamed(window, QString::fromLatin1(row.name))) {
+            setCaption(*control, text);
         }
     }
     for (const TranslationRow& row : ItemRows()) {
-        const QString path = QString::fromLatin1(row.name);
-        const QString control_name = path.section(QLatin1Char('/'), 0, 0);
-        const int index = path.section(QLatin1Char('/'), 1, 1).toInt();
-        if (auto* group = window.findChild<QGroupBox*>(control_name)) {
-            const auto buttons = group->findChildren<QRadioButton*>();
-            if (index < buttons.size()) {
-                buttons[index]->setText(QString::fromUtf8(textOf(row, language_)));
+        if (QRadioButton* item = itemAt(window, row.name)) {
+            item->setText(QString::fromUtf8(textOf(row, language_)));
+        }
+    }
+    applyToolTips(window);
+}
+
+void Translator::applyToolTips(QWidget& window) const {
+    for (const TranslationRow& row : ToolTipRows()) {
+        const QString text = QString::fromUtf8(textOf(row, language_));
+        if (std::string_view(row.name).find('/') != std::string_view::npos) {
+            if (QRadioButton* item = itemAt(window, row.name)) {
+                item->setToolTip(text);
+            }
+            continue;
+        }
+        for (QObject* control : controlsNamed(window, QString::fromLatin1(row.name))) {
+            if (auto* widget = qobject_cast<QWidget*>(control)) {
+                widget->setToolTip(text);
             }
         }
     }

@@ -20,7 +20,8 @@ std::optional<Language> LanguageFromName(std::string_view name);
 class Translator {
   public:
     Language language() const { return language_; }
-    // Makes `language` active and re-applies captions and item lists to `window`'s controls.
+    // Makes `language` active and re-applies captions, item lists and tool tips to `window`'s
+    // controls; when it is active already, only the tool tips.
     void setLanguage(Language language, QWidget& window);
     // The text of a message key in the active language; empty for an unknown key.
     std::string GetTextOrDefault(std::string_view key) const;
@@ -29,10 +30,13 @@ class Translator {
     }
     // The caption of a control by its object name in the active language; empty when it has none.
     QString caption(std::string_view object_name) const;
-    // Applies the captions and item lists of the active language to the controls of `window`.
+    // Applies the captions, item lists and tool tips of the active language to the controls of
+    // `window`.
     void apply(QWidget& window) const;
 
   private:
+    void applyToolTips(QWidget& window) const;
+
     Language language_ = Language::English;
 };
 
