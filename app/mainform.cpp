@@ -87,6 +87,8 @@ TMainform::TMainform(Devices devices, QWidget* parent)
     devices_.capture.setStopHandler([this] { VideoCapture1Stop(); });
     reconnect_timer_.setInterval(reconnect_interval_ms);
     connect(&reconnect_timer_, &QTimer::timeout, this, [this] { tryReconnect(); });
+    // Tool tips from the first moment, even when start-up stops before the settings are read.
+    translator_.setLanguage(translator_.language(), *this);
 }
 
 TMainform::~TMainform() {

@@ -31,7 +31,7 @@ def move_line(target, speed):
 def go_to_infinity(display, controller):
     click(display, *centre(2, 492, 111, 3))  # Focus
     click(display, *centre(2, 492, 57, 3))  # Preset
-    click(display, *centre(2, 492, 65, 4))  # the infinity button
+    click(display, *centre(2, 399, 65, 4))  # the infinity button
     answer_until_closed(display, "Warning", "Return")  # "Place the field-lens !"
     wait_until("the infinity move", lambda: move_line(INFINITY_TARGET, 12000) in controller.log())
 

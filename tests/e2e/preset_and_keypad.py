@@ -21,10 +21,10 @@ ONE_METRE = "M297925,12000,1200,4000,40000,100000,800,0,1000,1000,50,16"
 def main():
     program, station = sys.argv[1], sys.argv[2]
     with korvane_on_x(program, station) as (display, controller, _, korvane):
-        # Tool panels stand at 2, 492 in the window at 0, 0.
+        # Tool panels stand at 2, 492 in the window at 0, 0; the preset screen rises to 2, 399.
         click(display, *centre(2, 492, 111, 3))  # Focus
         click(display, *centre(2, 492, 57, 3))  # Preset
-        click(display, *centre(2, 492, 179, 4))  # preset 1
+        click(display, *centre(2, 399, 179, 4))  # preset 1
         wait_until("the preset's move", lambda: controller.log()[-1] == PRESET_ONE)
 
         click(display, *centre(2, 492, 111, 3))  # focus distance keypad, on the focus menu

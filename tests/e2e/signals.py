@@ -75,7 +75,7 @@ def message_box_mid_move(program, station):
         click(display, *centre(2, 492, 57, 3))  # Preset
         moves = sum(1 for line in controller.log() if line.startswith("M"))
         # The infinity button sends its move, then asks for the field lens, which is not fitted.
-        click(display, *centre(2, 492, 65, 4))
+        click(display, *centre(2, 399, 65, 4))
         wait_until("the infinity move",
                    lambda: sum(1 for line in controller.log() if line.startswith("M")) > moves)
         wait_until("the field-lens box", lambda: visible_windows(display, "Warning"))
