@@ -73,6 +73,8 @@ void ActuatorLink::ActuatorStop() {
 
 void ActuatorLink::ActuatorInit(int Speed) {
     state_.TargetLocation = 0;
+    // The velocity, then the controller's own fixed run parameters, sent unchanged: what they
+    // mean is the controller's.
     const int values[] = {
         RunVelocity(Speed), 1200, 2000, 40000, 100000, 500, 0, 1000, 1000, 50, 16};
     for (std::size_t k = 0; k < std::size(values); ++k) {
@@ -82,23 +84,16 @@ void ActuatorLink::ActuatorInit(int Speed) {
     watch_.forget();
 }
 
-bool ActuatorLink::EindAfslag(double Distance) {
+DistanceReach ActuatorLink::EindAfslag(double Distance) const {
     const int L = state_.IOWaarden.MODShort ? state_.MODshortLenght : state_.MODLongLenght;
     const double D = Distance * 1000;
-    bool reachable = true;
     if (L + EindMarge > D) {
-        if (hooks_.show_error) {
-            hooks_.show_error("IDS_205");
-        }
-        reachable = false;
+        return DistanceReach::TooShort;
     }
     if (D > L + SpindleLength - EindMarge) {
-        if (hooks_.show_error) {
-            hooks_.show_error("IDS_206");
-        }
-        reachable = false;
+        return DistanceReach::TooLong;
     }
-    return reachable;
+    return DistanceReach::Reachable;
 }
 
 void ActuatorLink::VaComm1RxChar() {
@@ -218,8 +213,8 @@ void ActuatorLink::StartHoming() {
     watch_.forget();
     SendActuatorCommand(CommandReset, 0);
     state_.fase = HomingPhase::FirstRun;
-    if (state_.PreviousLogic != 14) {
-        ActuatorInit(2);
+    if (state_.PreviousLogic != InputsOnlyEndStop) {
+        ActuatorInit(RunCodeFast);
     }
 }
 
@@ -253,8 +248,8 @@ void ActuatorLink::Timer8Timer() {
 void ActuatorLink::Timer9Timer() {
     state_.AntiDender = 0;
     state_.fase = HomingPhase::SecondRun;
-    if (state_.PreviousLogic != 14) {
-        ActuatorInit(1);
+    if (state_.PreviousLogic != InputsOnlyEndStop) {
+        ActuatorInit(RunCodeSlow);
     }
 }
 

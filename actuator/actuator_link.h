@@ -12,6 +12,9 @@
 
 namespace korvane {
 
+// Where a focus distance lies against the stroke the target can travel (less its end margins).
+enum class DistanceReach { Reachable, TooShort, TooLong };
+
 // Home positions of the homing sequence, as target locations.
 inline constexpr int FirstBackOffTarget = 535210;  // actuator position 2500
 inline constexpr int SecondBackOffTarget = 532710; // actuator position 5000
@@ -54,8 +57,9 @@ class ActuatorLink {
     void ActuatorGoto(int Speed);
     void ActuatorStop();
     void ActuatorInit(int Speed);
-    // Whether a focus distance in metres lies within the reachable stroke.
-    bool EindAfslag(double Distance);
+    // Whether a focus distance in metres lies within the reachable stroke, and if not, on
+    // which side; the caller tells the operator.
+    DistanceReach EindAfslag(double Distance) const;
 
     // The receive event: every reply completed by the bytes that arrived is handled, in order.
     void VaComm1RxChar();

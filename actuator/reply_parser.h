@@ -35,4 +35,8 @@ std::optional<int> ParseReplyInteger(std::string_view text);
 // Input flags from an input value: an input is active when its bit is 0.
 void DeriveInputFlags(int logic, IORecord& io);
 
+// The input value with the end stop the only active input (bit 1 clear, the others set): the
+// carriage already stands on the stop, so homing sends no run toward it.
+inline constexpr int InputsOnlyEndStop = 14;
+
 } // namespace korvane

@@ -16,9 +16,9 @@ std::string FormatCommand(char Commando, const SendStringArray& SendString, int 
 
 int RunVelocity(int code) {
     switch (code) {
-    case 1:
+    case RunCodeSlow:
         return -100;
-    case 2:
+    case RunCodeFast:
         return -2400;
     default:
         return code;

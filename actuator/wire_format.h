@@ -17,7 +17,11 @@ inline constexpr char CommandZero = 'Z';
 // One command line: the letter, parameters 1..Lengte in decimal separated by ",", then CR.
 std::string FormatCommand(char Commando, const SendStringArray& SendString, int Lengte);
 
-// The run velocity of an end-stop run by its code: 1 slow, 2 fast, others as given.
+// The codes of the end-stop runs: the slow second run of homing, and the fast first.
+inline constexpr int RunCodeSlow = 1;
+inline constexpr int RunCodeFast = 2;
+// The run velocity of an end-stop run by its code: slow -100, fast -2400 (toward the end stop),
+// other codes sent as the velocity.
 int RunVelocity(int code);
 // The speed of a move by its code: 1, 2, 9 and 10 are defined; others are sent as given.
 int MoveSpeed(int code);

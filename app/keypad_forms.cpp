@@ -144,6 +144,10 @@ template <typename... Handlers> struct Overloaded : Handlers... { using Handlers
 
 } // namespace
 
+const char* RefusalMessageKey(DistanceReach reach) {
+    return reach == DistanceReach::TooShort ? "IDS_205" : "IDS_206";
+}
+
 TFocalInputForm::TFocalInputForm(KorvaneState& state, FocalInputHooks hooks, QWidget* parent)
     : QDialog(parent), state_(state), hooks_(std::move(hooks)) {
     setUpDialog(this, "FocalInputForm", FocalClientSize);
@@ -228,7 +232,9 @@ void TFocalInputForm::BitBtn7Click() {
                    },
                    [this](const MoveToDistance& move) {
                        runAction(hooks_.show_error, [&] {
-                           if (!hooks_.eind_afslag(move.distance_m)) {
+                           const DistanceReach reach = hooks_.eind_afslag(move.distance_m);
+                           if (reach != DistanceReach::Reachable) {
+                               hooks_.show_error(hooks_.message_text(RefusalMessageKey(reach)));
                                keypad_.distanceRefused(state_);
                                showEntry();
                                return;

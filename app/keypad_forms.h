@@ -1,6 +1,7 @@
 #pragma once
 
-#include "actuator/focal_keypad.h"
+#include "actuator/actuator_link.h"
+#include "app/focal_keypad.h"
 
 #include <QDialog>
 
@@ -17,15 +18,19 @@ namespace korvane {
 // What the focal-length keypad asks of the main window. An action that throws std::exception
 // has its message shown through show_error, and the dialog stays open.
 struct FocalInputHooks {
-    // EindAfslag: true when the target can reach the distance; otherwise it has already told
-    // the operator why not.
-    std::function<bool(double distance_m)> eind_afslag;
+    // EindAfslag: whether the target can reach the distance, or on which side it cannot.
+    std::function<DistanceReach(double distance_m)> eind_afslag;
     // Keeps the focal length and the back-focus offset of the target, and the settings file.
     std::function<void(double FocalLenght_mm)> store_focal_length;
     // Takes the distance as the focus distance, redraws the focus scale and moves the target.
     std::function<void(double distance_m)> move_to_distance;
     std::function<void(const std::string& message)> show_error;
+    // An operator message in the active language by its key.
+    std::function<std::string(const std::string& key)> message_text;
 };
+
+// The key of the message that refuses an unreachable distance: "(to short)" or "(to long)".
+const char* RefusalMessageKey(DistanceReach reach);
 
 // The focus-distance and focal-length keypad; created once after the main window and reused.
 class TFocalInputForm : public QDialog {

@@ -5,6 +5,7 @@
 #include "app/notice_line.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
+#include "app/zoom_track_screen.h"
 #include "platform/bar_indicator.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTextEdit>
 
 namespace korvane {
@@ -175,13 +175,6 @@ void TMainform::buildFocusScaleArea() {
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->hide();
     connectFocusControls();
-
-    QWidget* Panel19 = makePanel(this, "Panel19", {2, 548, 1018, 218});
-    makePaintBox(Panel19, "PaintBox4", {4, 3, 1009, 122});
-    auto* StringGrid1 = new QTableWidget(3, 26, Panel19);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(4, 131, 1006, 84);
-    Panel19->hide();
 }
 
 void TMainform::buildToolPanels() {
@@ -214,7 +207,7 @@ void TMainform::buildToolPanels() {
     buildMeasureTools();
     buildGraphTools();
     connectVideoControls();
-    buildZoomTrackBar();
+    buildZoomTrackScreen();
 
     // Service mode's lists of the ports and cameras found: information, so on the information
     // screen beside its title.
@@ -226,6 +219,30 @@ void TMainform::buildToolPanels() {
     cbVideoInputDevice->setObjectName(QStringLiteral("cbVideoInputDevice"));
     cbVideoInputDevice->setGeometry(415, 2, 180, 22);
     cbVideoInputDevice->hide();
+}
+
+void TMainform::buildZoomTrackScreen() {
+    auto* focus_scale = findChild<QWidget*>(QStringLiteral("Panel2"));
+    zoom_track_ = std::make_unique<ZoomTrackScreen>(
+        *this, state_, devices_.dialogs,
+        ZoomTrackHooks{
+            .open = [this] { switchTo(Screen::ZoomTracking); },
+            .leave = [this] { leaveScreen(Screen::ZoomTracking); },
+            .show_error = [this](const char* key) { showErrorScreen(key); },
+            .type_focal_length =
+                [this] {
+                    FocalInputForm->FormShow(FocalInputKind::FocalLength);
+                    devices_.dialogs.runModal(*FocalInputForm);
+                },
+            .go_to_infinity = [this] { BitBtn13Click(); },
+            .automatic_gain = [this] { SpeedButton13Click(); },
+            .show_focus_scale = [focus_scale](bool shown) { focus_scale->setVisible(shown); },
+            .draw_graph_soon = [this] { timers_[6]->start(); },
+            .message_text = [this](const char* key) { return messageText(key); },
+            .press_scale = [this](int x) { PaintBox2MouseDown(x); },
+            .drag_scale = [this](int x) { PaintBox2MouseMove(x); },
+            .release_scale = [this] { PaintBox2MouseUp(); },
+        });
 }
 
 void TMainform::buildTimers() {

@@ -33,7 +33,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QTableWidget;
 class QPushButton;
 class QTextEdit;
 class QToolButton;
@@ -47,6 +46,7 @@ class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 class NoticeLine;
+class ZoomTrackScreen;
 struct ThroughFocusSession;
 struct ScaleCheckSession;
 
@@ -256,14 +256,6 @@ class TMainform : public QWidget {
     // Evaluation reports: the basic report, then the zoom-focus report when points exist.
     void SpeedButton17Click();
 
-    // Zoom tracking: the tool bar, its points, and the table-and-graph view.
-    void SpeedButton12Click();
-    void BitBtn12Click();
-    void SpeedButton3Click();
-    void SpeedButton10Click();
-    void SpeedButton55Click();
-    void SpeedButton43Click();
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     // Reading the stored settings; the settings file plugs in here.
@@ -307,13 +299,8 @@ class TMainform : public QWidget {
     void buildKeypads();
     // Moves the target to a focus distance typed on the keypad.
     void moveToFocusDistance(double distance_m);
-    void buildZoomTrackBar();
-    // The point fields show one point, or nothing.
-    void showZoomTrackPoint(std::optional<int> index);
-    // Fills the table and has Timer6 draw the graph.
-    void refreshZoomTrackView();
-    // Puts the zoom-track graph into its paint box.
-    void showZoomTrackGraph();
+    // Zoom tracking is a screen of its own; the window lends it the keypad and the focus scale.
+    void buildZoomTrackScreen();
     void buildMeasureTools();
     void buildGraphTools();
     void buildCameraGain();
@@ -428,14 +415,6 @@ class TMainform : public QWidget {
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu3 = nullptr;
     QMenu* PopupMenu4 = nullptr;
-    QWidget* Panel18 = nullptr;
-    QWidget* Panel19 = nullptr;
-    QWidget* Panel2 = nullptr;
-    PaintBox* PaintBox4 = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    QLineEdit* Edit9 = nullptr;
-    QLineEdit* Edit11 = nullptr;
     QWidget* Panel4 = nullptr;
     QWidget* Panel8 = nullptr;
     QWidget* Panel9 = nullptr;
@@ -453,6 +432,7 @@ class TMainform : public QWidget {
     QAction* Signagelookingfromcamera1 = nullptr;
     QAction* Signagelookingtowardscamera1 = nullptr;
 
+    std::unique_ptr<ZoomTrackScreen> zoom_track_;
     // Created once after the window and reused.
     std::unique_ptr<TFocalInputForm> FocalInputForm;
     std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;

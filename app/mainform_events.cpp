@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/paint_box.h"
+#include "app/zoom_track_screen.h"
 #include "display/icons.h"
 #include "platform/bar_indicator.h"
 #include "video/initialisation_end.h"
@@ -43,7 +44,7 @@ void TMainform::Timer5Timer() {
 }
 
 void TMainform::Timer6Timer() {
-    showZoomTrackGraph();
+    zoom_track_->showGraph();
     timers_[6]->stop();
 }
 

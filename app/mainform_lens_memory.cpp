@@ -28,6 +28,7 @@ void TMainform::buildKeypads() {
                 },
             .move_to_distance = [this](double distance_m) { moveToFocusDistance(distance_m); },
             .show_error = show_error,
+            .message_text = [this](const std::string& key) { return messageText(key); },
         },
         this);
     StoreRecallInputForm = std::make_unique<TStoreRecallInputForm>(

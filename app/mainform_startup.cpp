@@ -5,6 +5,7 @@
 #include "app/control_factory.h"
 #include "app/paint_box.h"
 #include "app/version.h"
+#include "app/zoom_track_screen.h"
 #include "display/zoom_track.h"
 #include "platform/bar_indicator.h"
 #include "storage/distance_table_file.h"
@@ -81,7 +82,7 @@ void TMainform::showStartupStopped(const std::string& reason) {
 
 void TMainform::runStartupSteps() {
     state_.ZTgraph = false;
-    showZoomTrackPoint(std::nullopt);
+    zoom_track_->showPoint(std::nullopt);
     state_.FocusActive = false;
     state_.Shape = 0;
     state_.IOWaarden.MODLong = true;

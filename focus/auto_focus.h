@@ -33,8 +33,10 @@ struct AutoFocusHooks {
 //     highest point when the peak is too narrow for the coarse points);
 //  3. the fits of the fine sweep, and the target to the fitted best focus.
 // Every measured point and the final position are approached moving the target toward the
-// infinity end (target counts falling, the actuator's counts rising), overshooting by the plan's
-// overshoot when coming from the other side. That is the direction in which homing backs away
+// infinity end (target counts falling, the actuator's counts rising): each sweep and the final
+// approach first go to the plan's overshoot beyond their first target on the far side, whichever
+// side the carriage stood on, and the sweep's points follow one another in that direction. That
+// is the direction in which homing backs away
 // from the end stop, so the spindle's play is taken up the same way at every point of the curve,
 // at the final position and after homing: the position the fit names is the one the carriage
 // reaches. A curve without a clear peak sends the target back to the start, by the same rule.
@@ -91,8 +93,6 @@ class AutoFocus {
     void finishFine();
     void fail(AutoFocusEnd end);
     void abort(AutoFocusEnd end);
-    void addApproach(int target_counts);
-    void addSweep(int high_counts, int low_counts, int step_counts);
 
     AutoFocusHooks hooks_;
     AutoFocusPlan plan_;

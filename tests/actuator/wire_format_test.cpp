@@ -103,8 +103,7 @@ TEST(SendActuatorCommand, WritesNothingWhileThePortIsClosed) {
 struct ReachCase {
     bool mount_short;
     double distance_m;
-    bool reachable;
-    const char* message;
+    DistanceReach reach;
 };
 
 class EindAfslag : public ::testing::TestWithParam<ReachCase> {};
@@ -115,26 +114,19 @@ TEST_P(EindAfslag, RefusesDistancesOutsideTheStroke) {
     state.MODshortLenght = 166;
     state.MODLongLenght = 636;
     FakeSerialPort port;
-    std::vector<std::string> errors;
-    ActuatorHooks hooks;
-    hooks.show_error = [&](const std::string& key) { errors.push_back(key); };
-    ActuatorLink link(state, port, hooks);
-    EXPECT_EQ(link.EindAfslag(GetParam().distance_m), GetParam().reachable);
-    if (GetParam().message[0] == '\0') {
-        EXPECT_TRUE(errors.empty());
-    } else {
-        EXPECT_EQ(errors, std::vector<std::string>{GetParam().message});
-    }
+    ActuatorLink link(state, port, ActuatorHooks{});
+    EXPECT_EQ(link.EindAfslag(GetParam().distance_m), GetParam().reach);
+    EXPECT_TRUE(port.written.empty()) << "a question, not a command";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EindAfslag,
-                         ::testing::Values(ReachCase{true, 0.18, true, ""},
-                                           ReachCase{true, 0.95, true, ""},
-                                           ReachCase{true, 0.17, false, "IDS_205"},
-                                           ReachCase{true, 0.96, false, "IDS_206"},
-                                           ReachCase{false, 0.18, false, "IDS_205"},
-                                           ReachCase{false, 1.42, true, ""},
-                                           ReachCase{false, 1.43, false, "IDS_206"}));
+                         ::testing::Values(ReachCase{true, 0.18, DistanceReach::Reachable},
+                                           ReachCase{true, 0.95, DistanceReach::Reachable},
+                                           ReachCase{true, 0.17, DistanceReach::TooShort},
+                                           ReachCase{true, 0.96, DistanceReach::TooLong},
+                                           ReachCase{false, 0.18, DistanceReach::TooShort},
+                                           ReachCase{false, 1.42, DistanceReach::Reachable},
+                                           ReachCase{false, 1.43, DistanceReach::TooLong}));
 
 } // namespace
 } // namespace korvane

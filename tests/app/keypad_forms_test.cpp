@@ -57,14 +57,15 @@ QString text(const QDialog& dialog, const char* name) {
 }
 
 struct FocalDialog {
-    explicit FocalDialog(char16_t meter_feet, bool reachable = true) {
+    explicit FocalDialog(char16_t meter_feet, DistanceReach reach = DistanceReach::Reachable) {
         state.SetupSettings.MeterFeet = meter_feet;
         state.Meting.FocalLenght = 50.0;
         state.Meting.FocalDistance = meter_feet == u'M' ? 2345.678 : 1041.4; // 3 ft 5 in
-        hooks.eind_afslag = [this, reachable](double distance_m) {
+        hooks.eind_afslag = [this, reach](double distance_m) {
             calls.push_back({"eind_afslag", distance_m});
-            return reachable;
+            return reach;
         };
+        hooks.message_text = [](const std::string& key) { return "text of " + key; };
         hooks.store_focal_length = [this](double mm) { calls.push_back({"store", mm}); };
         hooks.move_to_distance = [this](double m) { calls.push_back({"move", m}); };
         hooks.show_error = [this](const std::string& message) {
@@ -80,7 +81,7 @@ struct FocalCase {
     const char* name;
     FocalInputKind kind;
     char16_t meter_feet;
-    bool reachable;
+    DistanceReach reach;
     std::string keys;
     std::vector<HookCall> calls;
     Closed closed;
@@ -92,7 +93,7 @@ class FocalKeys : public ::testing::TestWithParam<FocalCase> {};
 
 TEST_P(FocalKeys, DriveTheHooks) {
     const FocalCase& c = GetParam();
-    FocalDialog bench(c.meter_feet, c.reachable);
+    FocalDialog bench(c.meter_feet, c.reach);
     TFocalInputForm form(bench.state, bench.hooks);
     form.FormShow(c.kind);
     form.show();
@@ -104,65 +105,80 @@ TEST_P(FocalKeys, DriveTheHooks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FocalKeys,
-    ::testing::Values(
-        FocalCase{"FocalLengthStored",
-                  FocalInputKind::FocalLength,
-                  u'M',
-                  true,
-                  "35.67=",
-                  {{"store", 35.6}},
-                  Closed::Accepted,
-                  "35.67"},
-        FocalCase{
-            "ZeroStaysOpen", FocalInputKind::FocalLength, u'M', true, "0=", {}, Closed::No, "0"},
-        FocalCase{"ConfirmAtOnceChangesNothing",
-                  FocalInputKind::FocalLength,
-                  u'M',
-                  true,
-                  "=",
-                  {},
-                  Closed::Rejected,
-                  "50.0"},
-        FocalCase{"BackChangesNothing",
-                  FocalInputKind::FocusDistance,
-                  u'M',
-                  true,
-                  "12<",
-                  {},
-                  Closed::Rejected,
-                  "12"},
-        FocalCase{"NotANumberShown",
-                  FocalInputKind::FocalLength,
-                  u'M',
-                  true,
-                  ".=",
-                  {{"show_error", 0, "\".\" is not a number."}},
-                  Closed::No,
-                  "."},
-        FocalCase{"DistanceMoved",
-                  FocalInputKind::FocusDistance,
-                  u'M',
-                  true,
-                  "1.5=",
-                  {{"eind_afslag", 1.5}, {"move", 1.5}},
-                  Closed::Accepted,
-                  "1.5"},
-        FocalCase{"DistanceRefused",
-                  FocalInputKind::FocusDistance,
-                  u'M',
-                  false,
-                  "9.5=",
-                  {{"eind_afslag", 9.5}},
-                  Closed::No,
-                  "2.35"},
-        FocalCase{"FeetMoved",
-                  FocalInputKind::FocusDistance,
-                  u'F',
-                  true,
-                  "12=",
-                  {{"eind_afslag", FeetToMeter(12, 5)}, {"move", FeetToMeter(12, 5)}},
-                  Closed::Accepted,
-                  "5"}),
+    ::testing::Values(FocalCase{"FocalLengthStored",
+                                FocalInputKind::FocalLength,
+                                u'M',
+                                DistanceReach::Reachable,
+                                "35.67=",
+                                {{"store", 35.6}},
+                                Closed::Accepted,
+                                "35.67"},
+                      FocalCase{"ZeroStaysOpen",
+                                FocalInputKind::FocalLength,
+                                u'M',
+                                DistanceReach::Reachable,
+                                "0=",
+                                {},
+                                Closed::No,
+                                "0"},
+                      FocalCase{"ConfirmAtOnceChangesNothing",
+                                FocalInputKind::FocalLength,
+                                u'M',
+                                DistanceReach::Reachable,
+                                "=",
+                                {},
+                                Closed::Rejected,
+                                "50.0"},
+                      FocalCase{"BackChangesNothing",
+                                FocalInputKind::FocusDistance,
+                                u'M',
+                                DistanceReach::Reachable,
+                                "12<",
+                                {},
+                                Closed::Rejected,
+                                "12"},
+                      FocalCase{"NotANumberShown",
+                                FocalInputKind::FocalLength,
+                                u'M',
+                                DistanceReach::Reachable,
+                                ".=",
+                                {{"show_error", 0, "\".\" is not a number."}},
+                                Closed::No,
+                                "."},
+                      FocalCase{"DistanceMoved",
+                                FocalInputKind::FocusDistance,
+                                u'M',
+                                DistanceReach::Reachable,
+                                "1.5=",
+                                {{"eind_afslag", 1.5}, {"move", 1.5}},
+                                Closed::Accepted,
+                                "1.5"},
+                      // The keypad names the side the distance is out of reach on, and shows the
+                      // current distance again.
+                      FocalCase{"DistanceTooLong",
+                                FocalInputKind::FocusDistance,
+                                u'M',
+                                DistanceReach::TooLong,
+                                "9.5=",
+                                {{"eind_afslag", 9.5}, {"show_error", 0, "text of IDS_206"}},
+                                Closed::No,
+                                "2.35"},
+                      FocalCase{"DistanceTooShort",
+                                FocalInputKind::FocusDistance,
+                                u'M',
+                                DistanceReach::TooShort,
+                                "0.1=",
+                                {{"eind_afslag", 0.1}, {"show_error", 0, "text of IDS_205"}},
+                                Closed::No,
+                                "2.35"},
+                      FocalCase{"FeetMoved",
+                                FocalInputKind::FocusDistance,
+                                u'F',
+                                DistanceReach::Reachable,
+                                "12=",
+                                {{"eind_afslag", FeetToMeter(12, 5)}, {"move", FeetToMeter(12, 5)}},
+                                Closed::Accepted,
+                                "5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FocalInputForm, AFailingStoreIsShownAndTheDialogStaysOpen) {

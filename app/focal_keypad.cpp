@@ -1,4 +1,4 @@
-#include "actuator/focal_keypad.h"
+#include "app/focal_keypad.h"
 
 #include "actuator/position_math.h"
 

@@ -1,10 +1,10 @@
-#include "app/mainform.h"
+#include "app/zoom_track_screen.h"
 
 #include "app/control_factory.h"
-#include "app/keypad_forms.h"
 #include "app/paint_box.h"
 #include "display/zoom_track.h"
 #include "display/zoom_track_graph.h"
+#include "platform/dialogs.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,7 +12,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <tuple>
 
 namespace korvane {
 
@@ -21,28 +20,40 @@ namespace {
 const QColor FixedCellColour(0xF0, 0xF0, 0xF0); // button face, as the header cells look
 constexpr int GridRowHeight_px = 20;
 
+template <typename Control = QWidget> Control* named(QWidget& parent, const char* name) {
+    return parent.findChild<Control*>(QString::fromLatin1(name));
+}
+
+void connectClick(QWidget& parent, const char* name, std::function<void()> handler) {
+    QObject::connect(named<QPushButton>(parent, name), &QPushButton::clicked, &parent,
+                     std::move(handler));
+}
+
 } // namespace
 
-void TMainform::buildZoomTrackBar() {
-    Panel2 = findChild<QWidget*>(QStringLiteral("Panel2"));
-    Panel19 = findChild<QWidget*>(QStringLiteral("Panel19"));
-    PaintBox4 = Panel19->findChild<PaintBox*>(QStringLiteral("PaintBox4"));
-    StringGrid1 = Panel19->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+ZoomTrackScreen::ZoomTrackScreen(QWidget& window, KorvaneState& state, Dialogs& dialogs,
+                                 ZoomTrackHooks hooks)
+    : state_(state), dialogs_(dialogs), hooks_(std::move(hooks)) {
+    // The view stands where the focus scale does, and takes its place while shown.
+    Panel19 = makePanel(&window, "Panel19", {2, 548, 1018, 218});
+    PaintBox4 = makePaintBox(Panel19, "PaintBox4", {4, 3, 1009, 122});
+    StringGrid1 = new QTableWidget(3, 26, Panel19);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(4, 131, 1006, 84);
+    Panel19->hide();
 
-    Panel18 = buildScreen(Screen::ZoomTracking);
-    connectClicks({
-        {"BitBtn12", &TMainform::BitBtn12Click},
-        {"SpeedButton3", &TMainform::SpeedButton3Click},
-        {"SpeedButton10", &TMainform::SpeedButton10Click},
-        {"SpeedButton55", &TMainform::SpeedButton55Click},
-        {"BitBtn47", &TMainform::BitBtn13Click},
-        {"SpeedButton1", &TMainform::SpeedButton13Click},
-        {"SpeedButton43", &TMainform::SpeedButton43Click},
-    });
-    Edit8 = control<QLineEdit>("Edit8");
-    Edit9 = control<QLineEdit>("Edit9");
-    Edit11 = control<QLineEdit>("Edit11");
-    connect(SpeedButton12, &QPushButton::clicked, this, [this] { SpeedButton12Click(); });
+    Panel18 = buildScreenPanel(&window, LayoutOf(Screen::ZoomTracking));
+    connectClick(window, "SpeedButton12", [this] { SpeedButton12Click(); });
+    connectClick(*Panel18, "BitBtn12", [this] { BitBtn12Click(); });
+    connectClick(*Panel18, "SpeedButton3", [this] { SpeedButton3Click(); });
+    connectClick(*Panel18, "SpeedButton10", [this] { SpeedButton10Click(); });
+    connectClick(*Panel18, "SpeedButton55", [this] { SpeedButton55Click(); });
+    connectClick(*Panel18, "BitBtn47", [this] { hooks_.go_to_infinity(); });
+    connectClick(*Panel18, "SpeedButton1", [this] { hooks_.automatic_gain(); });
+    connectClick(*Panel18, "SpeedButton43", [this] { SpeedButton43Click(); });
+    Edit8 = named<QLineEdit>(*Panel18, "Edit8");
+    Edit9 = named<QLineEdit>(*Panel18, "Edit9");
+    Edit11 = named<QLineEdit>(*Panel18, "Edit11");
 
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
@@ -55,87 +66,85 @@ void TMainform::buildZoomTrackBar() {
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    // The graph's paint box moves the target as the fine focus scale does.
     PaintBox4->setMouseDownHandler(
-        [this](Qt::MouseButton, QPoint at) { PaintBox2MouseDown(at.x()); });
+        [this](Qt::MouseButton, QPoint at) { hooks_.press_scale(at.x()); });
     PaintBox4->setMouseMoveHandler(
-        [this](Qt::MouseButton, QPoint at) { PaintBox2MouseMove(at.x()); });
-    PaintBox4->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox2MouseUp(); });
+        [this](Qt::MouseButton, QPoint at) { hooks_.drag_scale(at.x()); });
+    PaintBox4->setMouseUpHandler([this](Qt::MouseButton, QPoint) { hooks_.release_scale(); });
 }
 
-void TMainform::SpeedButton12Click() {
+void ZoomTrackScreen::SpeedButton12Click() {
     // Without the actuator there is no focus to track.
     if (state_.ErrorArray[ActuatorErrorSlot] != 0) {
-        showErrorScreen("IDS_101");
+        hooks_.show_error("IDS_101");
         return;
     }
-    switchTo(Screen::ZoomTracking);
+    hooks_.open();
 }
 
-void TMainform::BitBtn12Click() {
-    leaveScreen(Screen::ZoomTracking);
+void ZoomTrackScreen::BitBtn12Click() {
+    hooks_.leave();
     Panel19->hide();
-    Panel2->show();
+    hooks_.show_focus_scale(true);
     // The view is closed, so the next press of the view button opens it again.
     state_.ZTgraph = false;
 }
 
-void TMainform::SpeedButton3Click() {
+void ZoomTrackScreen::SpeedButton3Click() {
     const auto refuse = [this] {
-        devices_.dialogs.showMessage(MessageKind::Information, messageText("ZoomTrackFull"));
+        dialogs_.showMessage(MessageKind::Information, hooks_.message_text("ZoomTrackFull"));
     };
     // Refused before the keypad opens, so no focal length is typed for nothing.
     if (ZoomTrackFull(state_)) {
         refuse();
         return;
     }
-    FocalInputForm->FormShow(FocalInputKind::FocalLength);
-    devices_.dialogs.runModal(*FocalInputForm);
+    hooks_.type_focal_length();
     const std::optional<int> added = AddZoomTrackPoint(state_);
     if (!added) {
         refuse();
         return;
     }
-    showZoomTrackPoint(added);
-    refreshZoomTrackView();
+    showPoint(added);
+    refreshView();
 }
 
-void TMainform::SpeedButton10Click() {
-    showZoomTrackPoint(StepBackZoomTrack(state_));
-    refreshZoomTrackView();
+void ZoomTrackScreen::SpeedButton10Click() {
+    showPoint(StepBackZoomTrack(state_));
+    refreshView();
 }
 
-void TMainform::SpeedButton55Click() {
-    if (devices_.dialogs.showMessage(MessageKind::Warning, messageText("IDS_207")) !=
+void ZoomTrackScreen::SpeedButton55Click() {
+    if (dialogs_.showMessage(MessageKind::Warning, hooks_.message_text("IDS_207")) !=
         MessageAnswer::Ok) {
         return;
     }
     DeleteZoomTrack(state_);
-    showZoomTrackPoint(std::nullopt);
+    showPoint(std::nullopt);
     // Nothing is left to show: the focus scale comes back in place of the view.
     if (state_.ZTgraph) {
         SpeedButton43Click();
     }
 }
 
-void TMainform::SpeedButton43Click() {
+void ZoomTrackScreen::SpeedButton43Click() {
     if (state_.ZTgraph) {
         state_.ZTgraph = false;
         Panel19->hide();
-        Panel2->show();
-        timers_[6]->start();
+        hooks_.show_focus_scale(true);
+        hooks_.draw_graph_soon();
         return;
     }
     if (state_.ZTNummer <= 0) {
         return;
     }
     state_.ZTgraph = true;
-    Panel2->hide();
+    hooks_.show_focus_scale(false);
     Panel19->show();
-    refreshZoomTrackView();
+    refreshView();
 }
 
-void TMainform::refreshZoomTrackView() {
+void ZoomTrackScreen::refreshView() {
     if (!state_.ZTgraph) {
         return;
     }
@@ -173,10 +182,10 @@ void TMainform::refreshZoomTrackView() {
             put(place.row, place.column, ZoomTrackCell(state_, row, column), row == 0);
         }
     }
-    timers_[6]->start();
+    hooks_.draw_graph_soon();
 }
 
-void TMainform::showZoomTrackPoint(std::optional<int> index) {
+void ZoomTrackScreen::showPoint(std::optional<int> index) {
     if (!index) {
         Edit8->clear();
         Edit9->clear();
@@ -189,7 +198,7 @@ void TMainform::showZoomTrackPoint(std::optional<int> index) {
     Edit11->setText(texts.deviation);
 }
 
-void TMainform::showZoomTrackGraph() {
+void ZoomTrackScreen::showGraph() {
     PaintBox4->setImage(ZoomTrackDraw(state_));
 }
 
