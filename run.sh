@@ -9,7 +9,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   cat >&2 <<'TEXT'
 No display found: Korvane opens a window. Start ./run.sh from a desktop session, or over SSH
 with X forwarding (ssh -X), or on a virtual screen:
-  Xvfb :1 -screen 0 1024x768x24 &  DISPLAY=:1 ./run.sh
+  Xvfb :1 -screen 0 1400x768x24 &  DISPLAY=:1 ./run.sh
+(1400 wide: the simulated bench's window then opens beside the 1024 x 768 main window)
 TEXT
   exit 1
 fi
