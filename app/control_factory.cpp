@@ -158,4 +158,9 @@ QWidget* buildScreenPanel(QWidget* window, const ScreenLayout& layout) {
     return panel;
 }
 
+void connectClick(QWidget& parent, const char* name, std::function<void()> handler) {
+    QObject::connect(named<QPushButton>(parent, name), &QPushButton::clicked, &parent,
+                     std::move(handler));
+}
+
 } // namespace korvane

@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWidget;
 
 namespace korvane {
 
@@ -35,5 +37,13 @@ void buildControls(QWidget* parent, std::span<const ControlDesign> controls);
 
 // Makes a screen's panel, hidden, at the tool panels' place, with all its controls.
 QWidget* buildScreenPanel(QWidget* window, const ScreenLayout& layout);
+
+// A control under `parent` by its object name; none when there is no such control.
+template <typename Control = QWidget> Control* named(const QWidget& parent, const char* name) {
+    return parent.findChild<Control*>(QString::fromLatin1(name));
+}
+
+// Runs `handler` on each click of the button named `name` under `parent`.
+void connectClick(QWidget& parent, const char* name, std::function<void()> handler);
 
 } // namespace korvane

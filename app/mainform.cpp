@@ -152,31 +152,6 @@ void TMainform::buildGraphArea() {
     Edit3->hide();
 }
 
-void TMainform::buildFocusScaleArea() {
-    QWidget* Panel2 = makePanel(this, "Panel2", {2, 545, 1020, 220});
-    QWidget* Panel16 = makePanel(Panel2, "Panel16", {47, 2, 920, 130}, Qt::yellow);
-    PaintBox2 = makePaintBox(Panel16, "PaintBox2", {0, 0, 920, 130});
-    // Ends before the de-squeeze badge the scale draws at 724.
-    Edit6 = makeEdit(Panel16, "Edit6", {662, 2, 60, 20});
-    Edit1 = makeEdit(Panel16, "Edit1", {545, 2, 100, 20});
-    Edit1->hide();
-    PaintBox3 = makePaintBox(Panel2, "PaintBox3", {49, 140, 920, 75});
-    buildControls(Panel2, FocusScaleButtons());
-    RichEdit1 = new QTextEdit(Panel2);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(858, 5, 62, 22);
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit1->setFrameShape(QFrame::NoFrame);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    RichEdit1->document()->setDocumentMargin(1);
-    CheckBox2 = new QCheckBox(Panel2);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->hide();
-    connectFocusControls();
-}
-
 void TMainform::buildToolPanels() {
     Panel4 = buildScreen(Screen::MainTools);
     Panel4->show();
@@ -338,6 +313,14 @@ void TMainform::buildMenus() {
 void TMainform::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
+}
+
+void TMainform::Service1Click() {
+    state_.SetupSettings.ServiceMode = !state_.SetupSettings.ServiceMode;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Edit3, ComboBox1, cbVideoInputDevice, CheckBox1}) {
+        control->setVisible(state_.SetupSettings.ServiceMode);
+    }
 }
 
 } // namespace korvane

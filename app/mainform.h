@@ -2,6 +2,7 @@
 
 #include "actuator/actuator_link.h"
 #include "app/devices.h"
+#include "app/screen_host.h"
 #include "app/screens.h"
 #include "app/translations.h"
 #include "common/korvane_state.h"
@@ -52,7 +53,7 @@ struct ScaleCheckSession;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
-class TMainform : public QWidget {
+class TMainform : public QWidget, public ScreenHost {
   public:
     explicit TMainform(Devices devices, QWidget* parent = nullptr);
     ~TMainform() override;
@@ -173,7 +174,7 @@ class TMainform : public QWidget {
     void Signagelookingfromcamera1Click();
     void Signagelookingtowardscamera1Click();
 
-    const Translator& translator() const { return translator_; }
+    const Translator& translator() const override { return translator_; }
 
     // Focus scale and focus motion.
     void DrawFocusAxis();
@@ -261,6 +262,7 @@ class TMainform : public QWidget {
     // Reading the stored settings; the settings file plugs in here.
     virtual void ReadIniFile();
     void WriteIniFile();
+    void storeSettings() override { WriteIniFile(); }
 
   private:
     // A control of the window by its object name.
@@ -311,12 +313,12 @@ class TMainform : public QWidget {
     void showMeasureSize();
     void showToggle(QWidget* panel, bool on, const QColor& on_colour);
     // Shows `screen`'s panel in the tool strip and hides every other tool panel.
-    void switchTo(Screen screen);
+    void switchTo(Screen screen) override;
     // What a back button does: the screen it leads to.
-    void leaveScreen(Screen screen);
+    void leaveScreen(Screen screen) override;
     Screen currentScreen() const;
     // The error screen with a message text, fetched in the active language now.
-    void showErrorScreen(const char* message_key);
+    void showErrorScreen(const char* message_key) override;
     void buildErrorScreen();
     // "Full" and its back button: the camera picture at 960 x 720 with the side bars.
     void buildFullScreenControls();
@@ -335,7 +337,7 @@ class TMainform : public QWidget {
     void switchLanguage(Language language, const char* name);
     void showShimSignage();
     // Runs an operator's action; an error ends it and is shown in an error box.
-    void runAction(const std::function<void()>& action);
+    void runAction(const std::function<void()>& action) override;
     // Moves a stored setting by `step` within its bar's range, shows it on the bar, applies it
     // (when `apply` is given) and stores the settings.
     void stepStoredSetting(int& setting, int step, BarIndicator& bar,
@@ -355,7 +357,7 @@ class TMainform : public QWidget {
     // Asks where to save one report, writes it and offers to open it.
     void makeReport(ReportVersion version);
     void linkLost();
-    std::string messageText(const std::string& key) const;
+    std::string messageText(const std::string& key) const override;
     // The offset box: the digit at `small_digit` small and red.
     void showOffset(const QString& text, int small_digit);
 

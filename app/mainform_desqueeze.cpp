@@ -161,4 +161,10 @@ void TMainform::BitBtn52Click() {
     });
 }
 
+void TMainform::buildCameraTools() {
+    Panel14 = buildScreen(Screen::CameraTools);
+    buildCameraGain();
+    buildDeSqueezeControls();
+}
+
 } // namespace korvane

@@ -7,9 +7,11 @@
 #include "common/focus_scale_geometry.h"
 #include "common/numeric.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -36,29 +38,6 @@ int steps(double focal_length, int below, int from) {
 }
 
 } // namespace
-
-void TMainform::buildFocusMenu() {
-    Panel17 = buildScreen(Screen::FocusMenu);
-    BitBtn11 = control<QPushButton>("BitBtn11");
-    SpeedButton41 = control<QPushButton>("SpeedButton41");
-    Panel27 = control("Panel27");
-    Panel28 = control("Panel28");
-    connectClicks({
-        {"SpeedButton47", &TMainform::SpeedButton47Click},
-        {"SpeedButton46", &TMainform::SpeedButton46Click},
-        {"BitBtn11", &TMainform::BitBtn11Click},
-        {"SpeedButton50", &TMainform::SpeedButton50Click},
-        {"SpeedButton16", &TMainform::SpeedButton13Click},
-        {"SpeedButton41", &TMainform::SpeedButton32Click},
-        {"SpeedButton5", &TMainform::SpeedButton5Click},
-        {"BitBtn53", &TMainform::BitBtn53Click},
-        {"SpeedButton11", &TMainform::SpeedButton11Click},
-        {"BitBtn54", &TMainform::BitBtn54Click},
-    });
-    buildThroughFocusControls();
-    buildPresetScreen();
-    buildScaleCheckControls();
-}
 
 void TMainform::connectFocusControls() {
     const std::pair<const char*, void (TMainform::*)()> steps[] = {
@@ -321,30 +300,50 @@ void TMainform::St1Click() {
     actuator_.ActuatorStop();
 }
 
-void TMainform::BitBtn53Click() {
+void TMainform::showShimSignage() {
+    Signagelookingtowardscamera1->setChecked(state_.SetupSettings.ShimSignage != 0);
+    Signagelookingfromcamera1->setChecked(state_.SetupSettings.ShimSignage == 0);
+}
+
+void TMainform::Signagelookingfromcamera1Click() {
     runAction([this] {
-        state_.SetupSettings.Macro = !state_.SetupSettings.Macro;
-        showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
-        if (state_.SetupSettings.Macro && !state_.IOWaarden.MODShort) {
-            devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_107"));
-        }
-        MODDistance(state_);
+        state_.SetupSettings.ShimSignage = 0;
+        showShimSignage();
         WriteIniFile();
     });
 }
 
-void TMainform::SpeedButton8Click() {
-    if (state_.ErrorArray[ActuatorErrorSlot] != 0) {
-        showErrorScreen("IDS_101");
-        return;
-    }
-    switchTo(Screen::FocusMenu);
-    state_.QMenu = true;
+void TMainform::Signagelookingtowardscamera1Click() {
+    runAction([this] {
+        state_.SetupSettings.ShimSignage = 1;
+        showShimSignage();
+        WriteIniFile();
+    });
 }
 
-void TMainform::SpeedButton47Click() {
-    leaveScreen(Screen::FocusMenu);
-    state_.QMenu = false;
+void TMainform::buildFocusScaleArea() {
+    QWidget* Panel2 = makePanel(this, "Panel2", {2, 545, 1020, 220});
+    QWidget* Panel16 = makePanel(Panel2, "Panel16", {47, 2, 920, 130}, Qt::yellow);
+    PaintBox2 = makePaintBox(Panel16, "PaintBox2", {0, 0, 920, 130});
+    // Ends before the de-squeeze badge the scale draws at 724.
+    Edit6 = makeEdit(Panel16, "Edit6", {662, 2, 60, 20});
+    Edit1 = makeEdit(Panel16, "Edit1", {545, 2, 100, 20});
+    Edit1->hide();
+    PaintBox3 = makePaintBox(Panel2, "PaintBox3", {49, 140, 920, 75});
+    buildControls(Panel2, FocusScaleButtons());
+    RichEdit1 = new QTextEdit(Panel2);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(858, 5, 62, 22);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    RichEdit1->setFrameShape(QFrame::NoFrame);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->document()->setDocumentMargin(1);
+    CheckBox2 = new QCheckBox(Panel2);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->hide();
+    connectFocusControls();
 }
 
 } // namespace korvane

@@ -44,12 +44,6 @@ void TMainform::buildInformationScreen() {
     }
 }
 
-void TMainform::buildCameraTools() {
-    Panel14 = buildScreen(Screen::CameraTools);
-    buildCameraGain();
-    buildDeSqueezeControls();
-}
-
 void TMainform::runAction(const std::function<void()>& action) {
     try {
         action();
@@ -128,27 +122,6 @@ void TMainform::SpeedButton19Click() {
 
 void TMainform::SpeedButton26Click() {
     leaveScreen(Screen::Information);
-}
-
-void TMainform::showShimSignage() {
-    Signagelookingtowardscamera1->setChecked(state_.SetupSettings.ShimSignage != 0);
-    Signagelookingfromcamera1->setChecked(state_.SetupSettings.ShimSignage == 0);
-}
-
-void TMainform::Signagelookingfromcamera1Click() {
-    runAction([this] {
-        state_.SetupSettings.ShimSignage = 0;
-        showShimSignage();
-        WriteIniFile();
-    });
-}
-
-void TMainform::Signagelookingtowardscamera1Click() {
-    runAction([this] {
-        state_.SetupSettings.ShimSignage = 1;
-        showShimSignage();
-        WriteIniFile();
-    });
 }
 
 } // namespace korvane

@@ -167,12 +167,4 @@ void TMainform::SpeedButton32Click() {
     });
 }
 
-void TMainform::Service1Click() {
-    state_.SetupSettings.ServiceMode = !state_.SetupSettings.ServiceMode;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Edit3, ComboBox1, cbVideoInputDevice, CheckBox1}) {
-        control->setVisible(state_.SetupSettings.ServiceMode);
-    }
-}
-
 } // namespace korvane

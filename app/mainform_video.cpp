@@ -360,16 +360,6 @@ void TMainform::Shape1MouseDown(QWidget&, int X, int Y) {
     });
 }
 
-void TMainform::BitBtn54Click() {
-    Setup& s = state_.SetupSettings;
-    s.SetRef = !s.SetRef;
-    showToggle(Panel28, s.SetRef, ActiveColour);
-    if (s.SetRef) {
-        state_.Meting.RefHighValueH = state_.Meting.ContrastH;
-        state_.Meting.RefHighValueV = state_.Meting.ContrastV;
-    }
-}
-
 // The contrast graph.
 
 ContrastGraphWords TMainform::contrastGraphWords() const {

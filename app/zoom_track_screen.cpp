@@ -20,15 +20,6 @@ namespace {
 const QColor FixedCellColour(0xF0, 0xF0, 0xF0); // button face, as the header cells look
 constexpr int GridRowHeight_px = 20;
 
-template <typename Control = QWidget> Control* named(QWidget& parent, const char* name) {
-    return parent.findChild<Control*>(QString::fromLatin1(name));
-}
-
-void connectClick(QWidget& parent, const char* name, std::function<void()> handler) {
-    QObject::connect(named<QPushButton>(parent, name), &QPushButton::clicked, &parent,
-                     std::move(handler));
-}
-
 } // namespace
 
 ZoomTrackScreen::ZoomTrackScreen(QWidget& window, KorvaneState& state, Dialogs& dialogs,
