@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/mainform.h"
+#include "app/shut_down_screen.h"
 #include "platform/capture_device_set.h"
 #include "platform/qt_capture_device.h"
 #include "platform/qt_dialogs.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     bool ended_by_signal = false;
     const TerminationSignals termination([&Mainform, &dialogs, &ended_by_signal](int) {
         ended_by_signal = true;
-        Mainform.SpeedButton23Click();
+        Mainform.shutDown().SpeedButton23Click();
         dialogs.closeAll();
         QApplication::exit(0);
     });

@@ -1,10 +1,13 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/error_screen.h"
+#include "app/information_screen.h"
 #include "app/keypad_forms.h"
 #include "app/notice_line.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
+#include "app/shut_down_screen.h"
 #include "app/zoom_track_screen.h"
 #include "platform/bar_indicator.h"
 
@@ -161,39 +164,28 @@ void TMainform::buildToolPanels() {
     progbar7 = control<BarIndicator>("progbar7");
     progbar7->setShowText(false);
     connectClicks({
-        {"SpeedButton22", &TMainform::SpeedButton22Click},
-        {"SpeedButton19", &TMainform::SpeedButton19Click},
         {"SpeedButton8", &TMainform::SpeedButton8Click},
         {"SpeedButton17", &TMainform::SpeedButton17Click},
     });
 
     buildFocusMenu();
 
-    Panel8 = buildScreen(Screen::ShutDown);
-    connectClicks({
-        {"SpeedButton24", &TMainform::SpeedButton24Click},
-        {"SpeedButton23", &TMainform::SpeedButton23Click},
-    });
-
-    buildInformationScreen();
-    buildErrorScreen();
+    shut_down_ = std::make_unique<ShutDownScreen>(*this, *this, devices_.shell);
+    information_ = std::make_unique<InformationScreen>(
+        *this, *this, state_, devices_,
+        InformationHooks{
+            .switch_language = [this](Language language,
+                                      const char* name) { switchLanguage(language, name); },
+            .picture_size = [this] { return Image1->image().size(); },
+            .show_file_written = [this](const std::string& path) { showFileWritten(path); },
+        });
+    error_ = std::make_unique<ErrorScreen>(*this, *this);
     buildFullScreenControls();
     buildCameraTools();
     buildMeasureTools();
     buildGraphTools();
     connectVideoControls();
     buildZoomTrackScreen();
-
-    // Service mode's lists of the ports and cameras found: information, so on the information
-    // screen beside its title.
-    ComboBox1 = new QComboBox(Panel9);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(250, 2, 160, 22);
-    ComboBox1->hide();
-    cbVideoInputDevice = new QComboBox(Panel9);
-    cbVideoInputDevice->setObjectName(QStringLiteral("cbVideoInputDevice"));
-    cbVideoInputDevice->setGeometry(415, 2, 180, 22);
-    cbVideoInputDevice->hide();
 }
 
 void TMainform::buildZoomTrackScreen() {
@@ -317,10 +309,10 @@ void TMainform::closeEvent(QCloseEvent* event) {
 
 void TMainform::Service1Click() {
     state_.SetupSettings.ServiceMode = !state_.SetupSettings.ServiceMode;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Edit3, ComboBox1, cbVideoInputDevice, CheckBox1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit3, CheckBox1}) {
         control->setVisible(state_.SetupSettings.ServiceMode);
     }
+    information_->showServiceLists(state_.SetupSettings.ServiceMode);
 }
 
 } // namespace korvane

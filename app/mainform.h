@@ -48,6 +48,9 @@ class PaintBox;
 class ShapeWidget;
 class NoticeLine;
 class ZoomTrackScreen;
+class InformationScreen;
+class ErrorScreen;
+class ShutDownScreen;
 struct ThroughFocusSession;
 struct ScaleCheckSession;
 
@@ -159,22 +162,19 @@ class TMainform : public QWidget, public ScreenHost {
     void BitBtn52Click();
 
     // Information screen and languages.
-    void SpeedButton19Click();
-    void SpeedButton26Click();
-    void SpeedButton28Click();
     // "Macro": the short mount lengths for macro lenses, stored.
     void BitBtn53Click();
     void SpeedButton30Click();
     void BitBtn10Click();
-    // "LOG": writes the service log Korvane.log into the station folder.
-    void Button1Click();
-    void English1Click();
-    void Chinese1Click();
     // Shim signage of the back-focus offset.
     void Signagelookingfromcamera1Click();
     void Signagelookingtowardscamera1Click();
 
     const Translator& translator() const override { return translator_; }
+
+    // The screens, for the code that drives them as a technician would.
+    InformationScreen& information() { return *information_; }
+    ShutDownScreen& shutDown() { return *shut_down_; }
 
     // Focus scale and focus motion.
     void DrawFocusAxis();
@@ -249,10 +249,6 @@ class TMainform : public QWidget, public ScreenHost {
     void ShowError();
 
     // Shut-down screen.
-    void SpeedButton22Click();
-    void SpeedButton24Click();
-    // "Shutdown": the desktop's taskbar back, the window closed (which stops everything).
-    void SpeedButton23Click();
 
     // Evaluation reports: the basic report, then the zoom-focus report when points exist.
     void SpeedButton17Click();
@@ -281,7 +277,6 @@ class TMainform : public QWidget, public ScreenHost {
     void buildToolPanels();
     void buildTimers();
     void buildMenus();
-    void buildInformationScreen();
     void buildCameraTools();
     void buildDeSqueezeControls();
     // The menu is made after the camera tools.
@@ -319,7 +314,6 @@ class TMainform : public QWidget, public ScreenHost {
     Screen currentScreen() const;
     // The error screen with a message text, fetched in the active language now.
     void showErrorScreen(const char* message_key) override;
-    void buildErrorScreen();
     // "Full" and its back button: the camera picture at 960 x 720 with the side bars.
     void buildFullScreenControls();
     void setFullScreen(bool full);
@@ -406,25 +400,16 @@ class TMainform : public QWidget, public ScreenHost {
     QLineEdit* Edit2 = nullptr;
     QWidget* Panel17 = nullptr;
     QPushButton* BitBtn11 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* cbVideoInputDevice = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     BarIndicator* progbar7 = nullptr;
     QPushButton* SpeedButton7 = nullptr;
     QPushButton* SpeedButton8 = nullptr;
     QPushButton* SpeedButton12 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu3 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QWidget* Panel4 = nullptr;
-    QWidget* Panel8 = nullptr;
-    QWidget* Panel9 = nullptr;
-    QWidget* Panel12 = nullptr;
     QPushButton* BitBtn10 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label5 = nullptr;
     QPushButton* SpeedButton41 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QToolButton* Button6 = nullptr;
@@ -435,6 +420,9 @@ class TMainform : public QWidget, public ScreenHost {
     QAction* Signagelookingtowardscamera1 = nullptr;
 
     std::unique_ptr<ZoomTrackScreen> zoom_track_;
+    std::unique_ptr<InformationScreen> information_;
+    std::unique_ptr<ErrorScreen> error_;
+    std::unique_ptr<ShutDownScreen> shut_down_;
     // Created once after the window and reused.
     std::unique_ptr<TFocalInputForm> FocalInputForm;
     std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;

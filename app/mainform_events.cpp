@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/information_screen.h"
 #include "app/paint_box.h"
 #include "app/zoom_track_screen.h"
 #include "display/icons.h"
@@ -70,7 +71,7 @@ void TMainform::StartCamera() {
     if (!state_.IOWaarden.CameraPresent) {
         return;
     }
-    devices_.capture.selectDevice(cbVideoInputDevice->currentText().toStdString());
+    devices_.capture.selectDevice(information_->cameraName());
     devices_.capture.setFrameRate(VideoFrameRate);
     devices_.capture.setFormat(std::string(VideoInputFormat));
     devices_.capture.start();

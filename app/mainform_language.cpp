@@ -13,37 +13,6 @@
 
 namespace korvane {
 
-void TMainform::buildInformationScreen() {
-    Panel9 = buildScreen(Screen::Information);
-    auto* Label1 = control<QLabel>("Label1");
-    QFont title = Label1->font();
-    title.setBold(true);
-    Label1->setFont(title);
-    Label1->adjustSize();
-    Label2 = control<QLabel>("Label2");
-    Label5 = control<QLabel>("Label5");
-    connectClicks({
-        {"SpeedButton26", &TMainform::SpeedButton26Click},
-        {"Button1", &TMainform::Button1Click},
-    });
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto* English1 = PopupMenu1->addAction(QStringLiteral("English"));
-    English1->setObjectName(QStringLiteral("English1"));
-    connect(English1, &QAction::triggered, this, [this] { English1Click(); });
-    auto* Chinese1 = PopupMenu1->addAction(QStringLiteral("中文"));
-    Chinese1->setObjectName(QStringLiteral("Chinese1"));
-    connect(Chinese1, &QAction::triggered, this, [this] { Chinese1Click(); });
-    for (QWidget* target : {Panel9, static_cast<QWidget*>(Label2)}) {
-        target->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(target, &QWidget::customContextMenuRequested, this,
-                [this, target](const QPoint& position) {
-                    PopupMenu1->popup(target->mapToGlobal(position));
-                });
-    }
-}
-
 void TMainform::runAction(const std::function<void()>& action) {
     try {
         action();
@@ -104,24 +73,6 @@ void TMainform::switchLanguage(Language language, const char* name) {
         }
         WriteIniFile();
     });
-}
-
-void TMainform::English1Click() {
-    switchLanguage(Language::English, "English");
-}
-
-void TMainform::Chinese1Click() {
-    switchLanguage(Language::Chinese, "Chinese");
-}
-
-void TMainform::SpeedButton19Click() {
-    Label2->setText(QString::fromLatin1(VersionText));
-    Label2->adjustSize();
-    switchTo(Screen::Information);
-}
-
-void TMainform::SpeedButton26Click() {
-    leaveScreen(Screen::Information);
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "actuator/reply_framer.h"
 #include "actuator/reply_parser.h"
 #include "actuator/wire_format.h"
+#include "app/information_screen.h"
 #include "app/notice_line.h"
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
@@ -45,13 +46,9 @@ std::optional<std::string> TMainform::answeringPort(const std::vector<std::strin
 }
 
 void TMainform::discoverAndOpenPort() {
-    ComboBox1->clear();
     const auto names = devices_.serial.portNames();
-    for (const auto& name : names) {
-        ComboBox1->addItem(QString::fromStdString(name));
-    }
+    information_->showPortNames(names);
     state_.FocusMouseDown = false;
-    ComboBox1->setCurrentIndex(0);
     // The highest-numbered port, unless the ports found are asked and one of them answers: a
     // motherboard port can outnumber the USB adapter that the controller hangs on.
     const std::string* highest = nullptr;
@@ -162,19 +159,6 @@ void TMainform::showInitializing() {
         progbar7->show();
     }
     timers_[4]->start();
-}
-
-void TMainform::SpeedButton22Click() {
-    switchTo(Screen::ShutDown);
-}
-
-void TMainform::SpeedButton24Click() {
-    leaveScreen(Screen::ShutDown);
-}
-
-void TMainform::SpeedButton23Click() {
-    devices_.shell.setTaskbarVisible(true);
-    close();
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/error_screen.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
 #include "app/system_log.h"
@@ -40,13 +41,6 @@ void TMainform::connectClicks(std::initializer_list<std::pair<const char*, Handl
     for (const auto& [name, handler] : clicks) {
         connect(control<QPushButton>(name), &QPushButton::clicked, this, handler);
     }
-}
-
-void TMainform::buildErrorScreen() {
-    Panel12 = buildScreen(Screen::Error);
-    connectClicks({{"SpeedButton28", &TMainform::SpeedButton28Click}});
-    control<QLabel>("Image3")->setPixmap(QPixmap::fromImage(ImageList2(ErrorGlyphIndex)));
-    Label3 = control<QLabel>("Label3");
 }
 
 void TMainform::buildFullScreenControls() {
@@ -128,37 +122,7 @@ Screen TMainform::currentScreen() const {
 }
 
 void TMainform::showErrorScreen(const char* message_key) {
-    Label3->setText(translator_.text(message_key));
-    Label3->adjustSize();
-    switchTo(Screen::Error);
-}
-
-void TMainform::Button1Click() {
-    runAction([this] {
-        const QLocale locale = QLocale::system();
-        const QDateTime now = QDateTime::currentDateTime();
-        SystemLogFacts facts;
-        facts.date_time = (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                           locale.toString(now.time(), QLocale::LongFormat))
-                              .toLatin1()
-                              .toStdString();
-        // The log is single-byte text like the station files; names outside it show as "?".
-        facts.computer_name =
-            QString::fromStdString(devices_.shell.computerName()).toLatin1().toStdString();
-        facts.user_name =
-            QString::fromStdString(devices_.shell.userName()).toLatin1().toStdString();
-        facts.port = devices_.serial.currentPortName();
-        facts.picture_width = Image1->image().width();
-        facts.picture_height = Image1->image().height();
-        facts.camera_name = cbVideoInputDevice->currentText().toLatin1().toStdString();
-        const std::string path = StationPath(state_.Dir, SystemLogFileName);
-        WriteFileText(path, SystemLogText(state_, facts));
-        showFileWritten(path);
-    });
-}
-
-void TMainform::SpeedButton28Click() {
-    leaveScreen(Screen::Error);
+    error_->show(translator_.text(message_key));
 }
 
 } // namespace korvane

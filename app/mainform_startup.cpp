@@ -3,6 +3,7 @@
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
 #include "app/control_factory.h"
+#include "app/information_screen.h"
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "app/zoom_track_screen.h"
@@ -144,9 +145,7 @@ void TMainform::runStartupSteps() {
         directions[state_.SetupSettings.SqueezeFit]->setChecked(true);
     }
     CHSwitch();
-    Label5->setText(QStringLiteral("BF ref: ") +
-                    QString::number(state_.SetupSettings.FbRefference, 'f', 3));
-    Label5->adjustSize();
+    information_->showBackFocusReference(state_.SetupSettings.FbRefference);
 
     QImage picture = startupPicture();
     // The stored measure area is checked at the scale the camera's frames will have, so that a
@@ -181,16 +180,14 @@ void TMainform::runStartupSteps() {
 
 void TMainform::Timer1Timer() {
     timers_[1]->stop();
-    cbVideoInputDevice->clear();
     int camera_index = -1;
     const auto names = devices_.capture.deviceNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        cbVideoInputDevice->addItem(QString::fromStdString(names[i]));
         if (names[i].rfind("UI", 0) == 0) {
             camera_index = static_cast<int>(i);
         }
     }
-    cbVideoInputDevice->setCurrentIndex(camera_index >= 0 ? camera_index : 0);
+    information_->showCameraNames(names, camera_index >= 0 ? camera_index : 0);
     if (camera_index >= 0) {
         state_.ErrorArray[CameraErrorSlot] = 0;
         state_.IOWaarden.CameraPresent = true;

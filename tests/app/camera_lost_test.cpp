@@ -99,7 +99,7 @@ TEST(CameraGainKind, TheCameraToolsSayWhenTheGainIsDoneInSoftware) {
         if (!hardware) {
             EXPECT_EQ(label->text(), QStringLiteral("Software gain"));
             EXPECT_TRUE(label->toolTip().contains(QStringLiteral("no gain")));
-            window.form.Chinese1Click();
+            window.form.information().Chinese1Click();
             EXPECT_EQ(label->text(), QString::fromUtf8("软件增益"));
         }
     }

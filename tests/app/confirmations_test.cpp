@@ -48,7 +48,8 @@ TEST_P(WrittenFile, IsNamedOverThePictureWithoutABox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrittenFile,
-    ::testing::Values(WrittenCase{"ServiceLog", [](Bench& b) { b.form.Button1Click(); },
+    ::testing::Values(WrittenCase{"ServiceLog",
+                                  [](Bench& b) { b.form.information().Button1Click(); },
                                   "Korvane.log"},
                       WrittenCase{"LensMemory", [](Bench& b) { b.form.WritePrevious(35.6, 47); },
                                   "previous/356mm-47.KRV"},

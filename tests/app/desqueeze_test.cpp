@@ -383,11 +383,11 @@ TEST(LanguageSwitch, KeepsNamingTheModeAndTheCrossHair) {
     bench.frame();
     bench.choose("N20Xdesqueeze1");
     bench.find<QPushButton>("BitBtn52")->click();
-    bench.form.Chinese1Click();
+    bench.form.information().Chinese1Click();
     EXPECT_EQ(bench.button(), QStringLiteral("2.0 X"));
     EXPECT_EQ(bench.label()->text(), QString::fromUtf8("2.0×变形去挤"));
     EXPECT_EQ(bench.find<QPushButton>("BitBtn52")->text(), QString::fromUtf8("关闭"));
-    bench.form.English1Click();
+    bench.form.information().English1Click();
     EXPECT_EQ(bench.label()->text(), QStringLiteral("2.0 x anamorphic de-squeeze"));
     EXPECT_EQ(bench.find<QPushButton>("BitBtn52")->text(), QStringLiteral("Off"));
 }

@@ -160,7 +160,7 @@ TEST_P(FailedStart, ShowsWhyKeepsTheFilesAndLeavesAWayOut) {
     EXPECT_FALSE(s.form.findChild<QWidget*>(QStringLiteral("progbar7"))->isVisible())
         << "the buttons under the progress bar are reachable";
 
-    s.form.Chinese1Click();
+    s.form.information().Chinese1Click();
     s.form.Signagelookingtowardscamera1Click();
     EXPECT_EQ(s.station.read("Korvane.ini"), c.settings) << "never rewritten from half a read";
     EXPECT_EQ(s.station.exists("Korvane.ini.damaged"), c.damaged_copy);
@@ -206,7 +206,7 @@ TEST_P(UnknownLanguage, GivesEnglishOnceAndAWorkingInstrumentAndKeepsTheStoredLi
     s.form.Signagelookingtowardscamera1Click();
     EXPECT_NE(s.station.read("Korvane.ini").find("\r\n" + stored + "\r\n"), std::string::npos)
         << "the stored line stays until a language is chosen";
-    s.form.Chinese1Click();
+    s.form.information().Chinese1Click();
     EXPECT_NE(s.station.read("Korvane.ini").find("\r\nChinese\r\n"), std::string::npos);
     EXPECT_EQ(s.dialogs.shown.size(), 1u);
 }
@@ -233,7 +233,7 @@ TEST(Languages, SwitchingChangesEveryCaptionAtOnceAndIsStored) {
     EXPECT_EQ(s.form.findChild<QWidget*>(QStringLiteral("Label2"))->contextMenuPolicy(),
               Qt::CustomContextMenu);
 
-    s.form.Chinese1Click();
+    s.form.information().Chinese1Click();
     EXPECT_EQ(s.caption("Label1"), "Korvane 线性准直器");
     EXPECT_EQ(s.caption("Label4"), "初始化系统.....");
     EXPECT_EQ(s.caption("MenuItem1"), "1.3×变形去挤");
@@ -245,7 +245,7 @@ TEST(Languages, SwitchingChangesEveryCaptionAtOnceAndIsStored) {
     EXPECT_EQ(s.form.translator().GetTextOrDefault("IDS_208"), "去无穷大位置？");
     EXPECT_NE(s.station.read("Korvane.ini").find("\r\nChinese\r\n"), std::string::npos);
 
-    s.form.English1Click();
+    s.form.information().English1Click();
     EXPECT_EQ(s.caption("MenuItem1"), "1.3 X de-squeeze");
     EXPECT_EQ(s.caption("Label4"), "Initializing....");
     EXPECT_EQ(s.directions(), (QStringList{"Horizontal", "Vertical"}));

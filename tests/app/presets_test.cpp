@@ -185,8 +185,8 @@ TEST(UnitToggle, NamesTheUnitInForceAlsoAfterALanguageSwitch) {
     unit->click();
     EXPECT_EQ(bench.state().SetupSettings.MeterFeet, u'F');
     EXPECT_EQ(unit->text(), "Feet");
-    bench.form.Chinese1Click();
-    bench.form.English1Click();
+    bench.form.information().Chinese1Click();
+    bench.form.information().English1Click();
     EXPECT_EQ(unit->text(), "Feet");
     unit->click();
     EXPECT_EQ(unit->text(), "Meter");

@@ -111,10 +111,10 @@ TEST(ScaleCheck, AFailedMarkIsToldBeforeTheNextMarkIsAskedFor) {
 
 TEST(ScaleCheck, TheOpenTableFollowsALanguageSwitch) {
     ScaleCheckBench bench;
-    bench.form.Chinese1Click();
+    bench.form.information().Chinese1Click();
     EXPECT_EQ(bench.table()->horizontalHeaderItem(0)->text().toStdString(), "刻度");
     EXPECT_EQ(bench.form.findChild<QPushButton*>("ScaleCheckStart")->text().toStdString(), "开始");
-    bench.form.English1Click();
+    bench.form.information().English1Click();
     EXPECT_EQ(bench.table()->horizontalHeaderItem(0)->text().toStdString(), "Mark");
 }
 

@@ -165,7 +165,7 @@ TEST_P(WindowTexts, EveryButtonCaptionFitsItsButton) {
     window.serial.names = {"COM3"};
     window.form.FormCreate();
     if (GetParam()) {
-        window.form.Chinese1Click();
+        window.form.information().Chinese1Click();
     }
     const auto buttons = window.form.findChildren<PictureButton*>();
     ASSERT_GT(buttons.size(), 60);

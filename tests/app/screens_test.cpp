@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ErrorScreen, TakesItsTextInTheLanguageActiveWhenPressed) {
     WindowUnderTest window;
     noActuator(window.state());
-    window.form.Chinese1Click();
+    window.form.information().Chinese1Click();
     window.form.SpeedButton8Click();
     EXPECT_EQ(window.form.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QString::fromUtf8("没有驱动器目前"));

@@ -156,7 +156,7 @@ TEST_P(SignageLine, UsesTheWordingOfTheMenuItemChosen) {
     window.state().SetupSettings.ShimSignage = 1 - GetParam().shim_signage;
     item->trigger();
     ASSERT_EQ(window.state().SetupSettings.ShimSignage, GetParam().shim_signage);
-    window.form.Button1Click();
+    window.form.information().Button1Click();
     const std::string line = linesOf(window.station.read("Korvane.log"))[30];
     EXPECT_EQ(line, GetParam().line);
     EXPECT_EQ(line, "Shim signage: " + item->text().toStdString());
@@ -175,9 +175,9 @@ TEST(LogButton, WritesOneWholeFileWithTheLatestSnapshot) {
     WindowUnderTest window;
     window.state().Dir = window.station.path("");
     window.state().SetupSettings.Gain = 10;
-    window.form.Button1Click();
+    window.form.information().Button1Click();
     window.state().SetupSettings.Gain = 77;
-    window.form.Button1Click();
+    window.form.information().Button1Click();
     const std::vector<std::string> lines = linesOf(window.station.read("Korvane.log"));
     ASSERT_EQ(lines.size(), 159u);
     EXPECT_EQ(lines[21], "Camera gain: 77");

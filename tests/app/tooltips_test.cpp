@@ -156,14 +156,14 @@ TEST_P(ToolTipsOfView, EveryControlSaysWhatItDoesInEitherLanguage) {
     }
     ExpectCaptionTwinsToDiffer(controls);
 
-    window.form.Chinese1Click();
+    window.form.information().Chinese1Click();
     for (const QWidget* control : controls) {
         EXPECT_TRUE(HasChinese(control->toolTip()))
             << NameOf(control) << ": " << control->toolTip().toStdString();
     }
     ExpectCaptionTwinsToDiffer(controls);
 
-    window.form.English1Click();
+    window.form.information().English1Click();
     for (const QWidget* control : controls) {
         EXPECT_EQ(control->toolTip(), english[control]) << NameOf(control);
     }
@@ -252,7 +252,7 @@ TEST(ToolTipRows, NameAControlOfTheWindowThatShowsTheirTextInEitherLanguage) {
             EXPECT_EQ(control->toolTip(), QString::fromUtf8(row.english)) << row.name;
         }
     }
-    window.form.Chinese1Click();
+    window.form.information().Chinese1Click();
     for (const TranslationRow& row : ToolTipRows()) {
         for (const QWidget* control : ControlsOfRow(window.form, row)) {
             EXPECT_EQ(control->toolTip(), QString::fromUtf8(row.chinese)) << row.name;
@@ -272,7 +272,7 @@ class ShortCaptions : public ::testing::TestWithParam<Language> {};
 TEST_P(ShortCaptions, AreSetLargeEnoughToReadFromTheBench) {
     StartedWindow window;
     if (GetParam() == Language::Chinese) {
-        window.form.Chinese1Click();
+        window.form.information().Chinese1Click();
     }
     for (const char* name : ShortCaptionButtons) {
         const auto* button = window.form.findChild<PictureButton*>(QString::fromLatin1(name));

@@ -46,7 +46,7 @@ struct LongestTexts : WindowUnderTest {
         form.Timer4Timer();
         form.show();
         if (chinese) {
-            form.Chinese1Click();
+            form.information().Chinese1Click();
         }
         form.DrawFocusAxis();
         if (view.before) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/information_screen.h"
 #include "app/mainform.h"
 #include "platform/doubles/fake_capture_device.h"
 #include "platform/doubles/fake_serial_port.h"
