@@ -6,8 +6,10 @@
 #include "app/keypad_forms.h"
 #include "app/notice_line.h"
 #include "app/paint_box.h"
+#include "app/scale_check_view.h"
 #include "app/shape_widget.h"
 #include "app/shut_down_screen.h"
+#include "app/through_focus_view.h"
 #include "app/zoom_track_screen.h"
 #include "platform/bar_indicator.h"
 
@@ -39,7 +41,7 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                     .draw_focus_axis =
                         [this] {
                             DrawFocusAxis();
-                            throughFocusReply();
+                            through_focus_->throughFocusReply();
                         },
                     .enable_timer8 =
                         [this] {
@@ -209,6 +211,25 @@ void TMainform::buildZoomTrackScreen() {
             .press_scale = [this](int x) { PaintBox2MouseDown(x); },
             .drag_scale = [this](int x) { PaintBox2MouseMove(x); },
             .release_scale = [this] { PaintBox2MouseUp(); },
+        });
+}
+
+void TMainform::buildThroughFocusView() {
+    through_focus_ = std::make_unique<ThroughFocusView>(
+        *this, state_, actuator_, devices_.dialogs, *this,
+        ThroughFocusHooks{
+            .moves_refused = [this](bool tell) { return movesRefused(tell); },
+            .show_target_moved = [this] { showTargetMoved(); },
+            .draw_graph = [this] { BarGraphDraw(state_.SetupSettings.BarGraph); },
+        });
+}
+
+void TMainform::buildScaleCheckView() {
+    scale_check_ = std::make_unique<ScaleCheckView>(
+        *this, state_, devices_.dialogs, *this, *through_focus_,
+        ScaleCheckHooks{
+            .moves_refused = [this](bool tell) { return movesRefused(tell); },
+            .unit_scale = [this] { return unitScale(); },
         });
 }
 

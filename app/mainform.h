@@ -51,8 +51,8 @@ class ZoomTrackScreen;
 class InformationScreen;
 class ErrorScreen;
 class ShutDownScreen;
-struct ThroughFocusSession;
-struct ScaleCheckSession;
+class ThroughFocusView;
+class ScaleCheckView;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
@@ -208,22 +208,9 @@ class TMainform : public QWidget, public ScreenHost {
     void SpeedButton47Click();
     void SpeedButton46Click();
     void SpeedButton40Click();
-    // The through-focus view and auto focus (mainform_through_focus.cpp).
-    void ThroughFocusButtonClick();
-    void AutoFocusButtonClick();
-    void ThroughFocusClearClick();
-    // Ends a running auto focus, as the stop button and Shift+F10 do.
-    void stopAutoFocus();
-    bool autoFocusRunning() const;
-    bool throughFocusShown() const;
-    // The guided check of the focus scale: for each mark of the preset screen's bank and unit,
-    // the technician sets the lens's ring to it and auto focus finds where the lens focuses
-    // (mainform_scale_check.cpp).
-    void ScaleCheckButtonClick();
-    void ScaleCheckStartClick();
-    void stopScaleCheck();
-    bool scaleCheckShown() const;
-    bool scaleCheckRunning() const;
+    // The through-focus view with auto focus, and the guided focus-scale check.
+    ThroughFocusView& throughFocus() { return *through_focus_; }
+    ScaleCheckView& scaleCheck() { return *scale_check_; }
 
     // Preset distances and banks.
     void FillPresetButtons();
@@ -298,6 +285,10 @@ class TMainform : public QWidget, public ScreenHost {
     void moveToFocusDistance(double distance_m);
     // Zoom tracking is a screen of its own; the window lends it the keypad and the focus scale.
     void buildZoomTrackScreen();
+    // The through-focus view stands over the graph area and the scale check over that; the
+    // window lends them its moves and the graph's drawing.
+    void buildThroughFocusView();
+    void buildScaleCheckView();
     void buildMeasureTools();
     void buildGraphTools();
     void buildCameraGain();
@@ -423,6 +414,8 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<InformationScreen> information_;
     std::unique_ptr<ErrorScreen> error_;
     std::unique_ptr<ShutDownScreen> shut_down_;
+    std::unique_ptr<ThroughFocusView> through_focus_;
+    std::unique_ptr<ScaleCheckView> scale_check_;
     // Created once after the window and reused.
     std::unique_ptr<TFocalInputForm> FocalInputForm;
     std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;
@@ -444,28 +437,6 @@ class TMainform : public QWidget, public ScreenHost {
     int shown_squeeze_ = 0;
     int shown_fit_ = 0;
 
-    // The through-focus record, its view and auto focus (mainform_through_focus.cpp).
-    void buildThroughFocusControls();
-    // A status reply and a measured picture, for the record and auto focus.
-    void throughFocusReply();
-    void throughFocusMeasured();
-    void throughFocusDeviceLost(bool actuator);
-    // Shows auto focus's progress and, once it has ended, its outcome.
-    void autoFocusStepped();
-    // Draws the through-focus view into the graph area when it is shown; false when not.
-    bool drawThroughFocusView();
-    std::unique_ptr<ThroughFocusSession, void (*)(ThroughFocusSession*)> through_focus_{nullptr,
-                                                                                        nullptr};
-    // Starts auto focus around a target location; false when it cannot start (told why).
-    bool startAutoFocus(int around_target_counts);
-    // The guided focus-scale check (mainform_scale_check.cpp).
-    void buildScaleCheckControls();
-    void askNextScaleMark();
-    // An auto-focus run has ended; `peak_counts` is its best focus when it found one.
-    void scaleCheckRunEnded(std::optional<double> peak_counts, bool stopped);
-    void showScaleCheckTable();
-    double focusDistanceMmOf(int target_counts) const;
-    std::unique_ptr<ScaleCheckSession, void (*)(ScaleCheckSession*)> scale_check_{nullptr, nullptr};
     // What the focus-scale pictures and the offset box show now: a status reply (twenty a
     // second) repaints only what changed.
     std::optional<FineScaleContent> shown_fine_scale_;

@@ -4,6 +4,7 @@
 #include "app/caption_fit.h"
 #include "app/control_factory.h"
 #include "app/paint_box.h"
+#include "app/through_focus_view.h"
 #include "common/focus_scale_geometry.h"
 #include "common/numeric.h"
 
@@ -291,12 +292,12 @@ void TMainform::BitBtn13Click() {
 }
 
 void TMainform::BitBtn3Click() {
-    stopAutoFocus();
+    through_focus_->stopAutoFocus();
     actuator_.ActuatorStop();
 }
 
 void TMainform::St1Click() {
-    stopAutoFocus();
+    through_focus_->stopAutoFocus();
     actuator_.ActuatorStop();
 }
 

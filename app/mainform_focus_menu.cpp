@@ -26,9 +26,9 @@ void TMainform::buildFocusMenu() {
         {"SpeedButton11", &TMainform::SpeedButton11Click},
         {"BitBtn54", &TMainform::BitBtn54Click},
     });
-    buildThroughFocusControls();
+    buildThroughFocusView();
     buildPresetScreen();
-    buildScaleCheckControls();
+    buildScaleCheckView();
 }
 
 void TMainform::BitBtn53Click() {

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/scale_check_view.h"
 #include "app/version.h"
 #include "storage/file_text.h"
 #include "storage/settings_file.h"
@@ -68,8 +69,8 @@ void TMainform::switchLanguage(Language language, const char* name) {
         if (!gain_kind_label_->isHidden()) {
             showGainKind();
         }
-        if (scaleCheckShown()) {
-            showScaleCheckTable();
+        if (scale_check_->scaleCheckShown()) {
+            scale_check_->showScaleCheckTable();
         }
         WriteIniFile();
     });

@@ -5,6 +5,7 @@
 #include "actuator/wire_format.h"
 #include "app/information_screen.h"
 #include "app/notice_line.h"
+#include "app/through_focus_view.h"
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
 
@@ -86,7 +87,7 @@ void TMainform::discoverAndOpenPort() {
 }
 
 void TMainform::linkLost() {
-    throughFocusDeviceLost(true);
+    through_focus_->throughFocusDeviceLost(true);
     state_.IOWaarden.ActuatorPresent = false;
     state_.ErrorArray[ActuatorErrorSlot] = 1;
     actuator_.awaitReturn();
@@ -110,7 +111,7 @@ void TMainform::tryReconnect() {
 }
 
 void TMainform::controllerSilent() {
-    throughFocusDeviceLost(true);
+    through_focus_->throughFocusDeviceLost(true);
     state_.IOWaarden.ActuatorPresent = false;
     state_.ErrorArray[ActuatorErrorSlot] = 1;
     timers_[8]->stop();
@@ -131,7 +132,7 @@ void TMainform::controllerReturned() {
 }
 
 void TMainform::referenceLost() {
-    throughFocusDeviceLost(true);
+    through_focus_->throughFocusDeviceLost(true);
     const std::string warning = messageText("ReferenceLost");
     devices_.shell.reportToConsole(warning);
     showNotice(warning, WarningNoticeMs);

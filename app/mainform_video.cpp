@@ -3,6 +3,7 @@
 #include "app/control_factory.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
+#include "app/through_focus_view.h"
 #include "common/numeric.h"
 #include "platform/bar_indicator.h"
 #include "video/diagnostic_line.h"
@@ -159,7 +160,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
-    throughFocusMeasured();
+    through_focus_->throughFocusMeasured();
     // The diagnostic box is hidden in use; its text document is rebuilt only while it shows.
     if (Memo1->isVisible()) {
         Memo1->setPlainText(DiagnosticLine(state_.Meting, state_.SetupSettings));
@@ -217,7 +218,7 @@ void TMainform::cameraLost(const std::string& reason) {
                                    std::to_string(devices_.capture.droppedFrames()) +
                                    " frames dropped for newer ones so far)");
     state_.ErrorArray[CameraErrorSlot] = 1;
-    throughFocusDeviceLost(false);
+    through_focus_->throughFocusDeviceLost(false);
     ShowError();
     if (devices_.capture.isWorking()) {
         devices_.capture.stop();
@@ -378,7 +379,7 @@ void TMainform::BarGraphDraw(bool TypeGraph) {
     Edit4->setText(QString::number(readouts.h));
     Edit5->setText(QString::number(readouts.v));
     Edit2->setText(QString::number(readouts.difference));
-    if (!drawThroughFocusView()) {
+    if (!through_focus_->drawThroughFocusView()) {
         PaintBox1->setImage(
             DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
     }

@@ -1,3 +1,5 @@
+#include "app/scale_check_view.h"
+#include "app/through_focus_view.h"
 #include "tests/app/window_under_test.h"
 #include "tests/wait_for.h"
 
@@ -47,15 +49,15 @@ struct ScaleCheckBench : WindowUnderTest {
 
 TEST(ScaleCheck, AsksForTheRingOnTheFirstMarkAndEndsWhenTheTechnicianDeclines) {
     ScaleCheckBench bench;
-    EXPECT_TRUE(bench.form.scaleCheckShown());
+    EXPECT_TRUE(bench.form.scaleCheck().scaleCheckShown());
     bench.dialogs.answers = {MessageAnswer::Cancel};
     bench.click("ScaleCheckStart");
 
     ASSERT_EQ(bench.dialogs.shown.size(), 1U);
     EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::ConfirmOkCancel);
     EXPECT_NE(bench.dialogs.shown[0].text.find("1.20"), std::string::npos);
-    EXPECT_FALSE(bench.form.scaleCheckRunning());
-    EXPECT_FALSE(bench.form.autoFocusRunning());
+    EXPECT_FALSE(bench.form.scaleCheck().scaleCheckRunning());
+    EXPECT_FALSE(bench.form.throughFocus().autoFocusRunning());
     ASSERT_EQ(bench.table()->rowCount(), 2) << "the mark without a position is left out";
     EXPECT_EQ(bench.cell(1, 0), "3.00");
     EXPECT_EQ(bench.cell(0, 4), "not measured");
@@ -68,15 +70,15 @@ TEST(ScaleCheck, AsksForTheRingOnTheFirstMarkAndEndsWhenTheTechnicianDeclines) {
 TEST(ScaleCheck, RunsAutoFocusAroundTheMarkUntilStopped) {
     ScaleCheckBench bench;
     bench.click("ScaleCheckStart");
-    ASSERT_TRUE(bench.form.scaleCheckRunning());
-    ASSERT_TRUE(bench.form.autoFocusRunning());
+    ASSERT_TRUE(bench.form.scaleCheck().scaleCheckRunning());
+    ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
     EXPECT_TRUE(bench.enabled("ScaleCheckStop"));
     EXPECT_FALSE(bench.enabled("ScaleCheckStart"));
 
     bench.click("ScaleCheckStop");
-    EXPECT_FALSE(bench.form.autoFocusRunning());
+    EXPECT_FALSE(bench.form.throughFocus().autoFocusRunning());
     ASSERT_TRUE(waitFor([&] { return bench.enabled("ScaleCheckStart"); }));
-    EXPECT_FALSE(bench.form.scaleCheckRunning());
+    EXPECT_FALSE(bench.form.scaleCheck().scaleCheckRunning());
     EXPECT_EQ(bench.dialogs.shown.size(), 1U) << "no second mark asked for after the stop";
     EXPECT_EQ(bench.cell(0, 4), "not measured");
     EXPECT_EQ(bench.state().ScaleCheck.rows.size(), 2U);
@@ -95,7 +97,7 @@ TEST(ScaleCheck, AFailedMarkIsToldBeforeTheNextMarkIsAskedFor) {
         box.exec();
     };
     bench.click("ScaleCheckStart");
-    ASSERT_TRUE(bench.form.autoFocusRunning());
+    ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
     bench.serial.loseLink();
     ASSERT_TRUE(waitFor([&] { return bench.dialogs.shown.size() >= 3; }));
 
@@ -125,7 +127,7 @@ TEST(ScaleCheck, ABankWithoutMarksIsRefusedWithAMessage) {
     ASSERT_EQ(bench.dialogs.shown.size(), 1U);
     EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::Error);
     EXPECT_NE(bench.dialogs.shown[0].text.find("no preset"), std::string::npos);
-    EXPECT_FALSE(bench.form.scaleCheckRunning());
+    EXPECT_FALSE(bench.form.scaleCheck().scaleCheckRunning());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "actuator/position_math.h"
 #include "app/mainform.h"
 #include "app/paint_box.h"
+#include "app/through_focus_view.h"
 #include "common/focus_scale_geometry.h"
 #include "platform/doubles/fake_shell.h"
 #include "platform/doubles/scripted_dialogs.h"
@@ -121,9 +122,9 @@ TEST(ThroughFocusWindow, AutoFocusEndsAtBestFocusWithTheOffsetShown) {
     FocusWindow bench;
     bench.homeAndGoNearFocus();
     bench.child<QPushButton>("AutoFocusButton")->click();
-    ASSERT_TRUE(bench.form.autoFocusRunning());
-    EXPECT_TRUE(bench.form.throughFocusShown()) << "the sweep is drawn live";
-    ASSERT_TRUE(bench.runUntil([&] { return !bench.form.autoFocusRunning(); }));
+    ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
+    EXPECT_TRUE(bench.form.throughFocus().throughFocusShown()) << "the sweep is drawn live";
+    ASSERT_TRUE(bench.runUntil([&] { return !bench.form.throughFocus().autoFocusRunning(); }));
 
     KorvaneState& state = bench.form.state();
     EXPECT_NEAR(StrokeCounts - bench.controller.physicalPosition(), best_focus_target,
@@ -160,7 +161,7 @@ TEST_P(AutoFocusStop, EndsTheRunAtOnce) {
     } else {
         bench.child<QPushButton>("AutoFocusStop")->click();
     }
-    EXPECT_FALSE(bench.form.autoFocusRunning());
+    EXPECT_FALSE(bench.form.throughFocus().autoFocusRunning());
     ASSERT_FALSE(bench.controller.commandLog().empty());
     EXPECT_EQ(bench.controller.commandLog().back().front(), 'E');
     const int moves = movesIn(bench.controller);
@@ -180,7 +181,7 @@ TEST(ThroughFocusWindow, APulledPlugEndsAutoFocusWithAMessage) {
     bench.child<QPushButton>("AutoFocusButton")->click();
     ASSERT_TRUE(bench.runUntil([&] { return bench.progress() >= 10; }));
     bench.serial.pullPlug();
-    EXPECT_FALSE(bench.form.autoFocusRunning());
+    EXPECT_FALSE(bench.form.throughFocus().autoFocusRunning());
     ASSERT_TRUE(bench.runUntil([&] { return !bench.dialogs.shown.empty(); }, 5000));
     EXPECT_EQ(bench.dialogs.shown.front().text, "Auto focus stopped: the actuator is gone.");
 }
@@ -190,7 +191,7 @@ TEST(ThroughFocusWindow, TheViewShowsTheRecordedCurvesUntilCleared) {
     FocusWindow bench;
     bench.homeAndGoNearFocus();
     bench.child<QPushButton>("ThroughFocusButton")->click();
-    ASSERT_TRUE(bench.form.throughFocusShown());
+    ASSERT_TRUE(bench.form.throughFocus().throughFocusShown());
     // Through the focus by hand, slowly enough for pictures on the way.
     bench.form.state().TargetLocation = best_focus_target + 2500;
     bench.form.actuator().ActuatorGoto(2);
@@ -227,7 +228,7 @@ TEST(ThroughFocusWindow, AutoFocusWithoutACameraIsRefusedWithAMessage) {
     ASSERT_EQ(bench.form.state().ErrorArray[CameraErrorSlot], 1);
     const std::size_t moves = bench.controller.commandLog().size();
     bench.child<QPushButton>("AutoFocusButton")->click();
-    EXPECT_FALSE(bench.form.autoFocusRunning());
+    EXPECT_FALSE(bench.form.throughFocus().autoFocusRunning());
     ASSERT_EQ(bench.dialogs.shown.size(), 1U);
     EXPECT_EQ(bench.dialogs.shown[0].text,
               "Auto focus needs the camera's pictures; there is no camera.");

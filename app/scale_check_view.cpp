@@ -1,0 +1,225 @@
+#include "app/scale_check_view.h"
+
+#include "actuator/position_math.h"
+#include "app/control_factory.h"
+#include "app/screen_host.h"
+#include "app/through_focus_view.h"
+#include "focus/focus_scale_check.h"
+#include "platform/dialogs.h"
+
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace korvane {
+
+namespace {
+
+constexpr int table_columns = 5;
+
+QString signedFixed(double value, int decimals) {
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+ScaleCheckView::ScaleCheckView(QWidget& window, KorvaneState& state, Dialogs& dialogs,
+                               ScreenHost& host, ThroughFocusView& through_focus,
+                               ScaleCheckHooks hooks)
+    : window_(window), state_(state), dialogs_(dialogs), host_(host), through_focus_(through_focus),
+      hooks_(std::move(hooks)) {
+    connectClick(window, "ScaleCheckButton", [this] { ScaleCheckButtonClick(); });
+    through_focus_.setAutoFocusUser(AutoFocusUser{
+        .busy = [this] { return running_; },
+        .run_ended = [this](std::optional<double> peak_counts,
+                            bool stopped) { scaleCheckRunEnded(peak_counts, stopped); },
+    });
+
+    // Over the graph area, above the auto-focus progress bar and its stop button, which stay
+    // in sight while a mark is being focused.
+    QWidget* graph_panel = named<QWidget>(window, "PaintBox1")->parentWidget();
+    ScaleCheckPanel = new QWidget(graph_panel);
+    ScaleCheckPanel->setObjectName(QStringLiteral("ScaleCheckPanel"));
+    ScaleCheckPanel->setGeometry(2, 2, 368, 464);
+    ScaleCheckPanel->setAutoFillBackground(true);
+    title_ = new QLabel(ScaleCheckPanel);
+    title_->setGeometry(6, 4, 356, 20);
+    QFont title_font = title_->font();
+    title_font.setBold(true);
+    title_->setFont(title_font);
+
+    ScaleCheckTable = new QTableWidget(0, table_columns, ScaleCheckPanel);
+    ScaleCheckTable->setObjectName(QStringLiteral("ScaleCheckTable"));
+    ScaleCheckTable->setGeometry(4, 28, 360, 330);
+    ScaleCheckTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ScaleCheckTable->setSelectionMode(QAbstractItemView::NoSelection);
+    ScaleCheckTable->verticalHeader()->hide();
+    ScaleCheckTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    tolerance_label_ = new QLabel(ScaleCheckPanel);
+    tolerance_label_->setGeometry(6, 366, 230, 30);
+    ScaleCheckTolerance = new QDoubleSpinBox(ScaleCheckPanel);
+    ScaleCheckTolerance->setObjectName(QStringLiteral("ScaleCheckTolerance"));
+    ScaleCheckTolerance->setGeometry(240, 362, 120, 36);
+    ScaleCheckTolerance->setRange(0.05, 5.0);
+    ScaleCheckTolerance->setSingleStep(0.05);
+    ScaleCheckTolerance->setDecimals(2);
+    ScaleCheckTolerance->setValue(DefaultScaleToleranceDof);
+
+    constexpr ControlDesign Buttons[] = {
+        {"ScaleCheckStart", ControlKind::Button, {6, 410, 90, 41}, "Start", Picture::None},
+        {"ScaleCheckStop", ControlKind::Button, {104, 410, 90, 41}, "Stop", Picture::Stop},
+    };
+    buildControls(ScaleCheckPanel, Buttons);
+    ScaleCheckStart = named<QPushButton>(*ScaleCheckPanel, "ScaleCheckStart");
+    ScaleCheckStop = named<QPushButton>(*ScaleCheckPanel, "ScaleCheckStop");
+    ScaleCheckStop->setEnabled(false);
+    connectClick(*ScaleCheckPanel, "ScaleCheckStart", [this] { ScaleCheckStartClick(); });
+    connectClick(*ScaleCheckPanel, "ScaleCheckStop", [this] { stopScaleCheck(); });
+    ScaleCheckPanel->hide();
+}
+
+double ScaleCheckView::focusDistanceMmOf(int target_counts) const {
+    return CalcTargetToDistance(state_, target_counts) + static_cast<double>(FocusDistanceOffsetMm);
+}
+
+bool ScaleCheckView::scaleCheckShown() const {
+    return shown_;
+}
+
+bool ScaleCheckView::scaleCheckRunning() const {
+    return running_;
+}
+
+void ScaleCheckView::ScaleCheckButtonClick() {
+    shown_ = !shown_;
+    if (shown_) {
+        showScaleCheckTable();
+        ScaleCheckPanel->raise();
+    }
+    ScaleCheckPanel->setVisible(shown_);
+}
+
+void ScaleCheckView::ScaleCheckStartClick() {
+    if (running_ || through_focus_.autoFocusRunning() || hooks_.moves_refused(true)) {
+        return;
+    }
+    const auto distance_mm_of = [this](int counts) { return focusDistanceMmOf(counts); };
+    ScaleCheckResult check;
+    check.bank = state_.SetupSettings.MemBank;
+    check.scale = hooks_.unit_scale();
+    check.focal_length_mm = state_.Meting.FocalLenght;
+    check.tolerance_dof = ScaleCheckTolerance->value();
+    check.rows = ScaleCheckMarks(state_.Afstandtabel, check.bank, check.scale, distance_mm_of);
+    if (check.rows.empty()) {
+        dialogs_.showMessage(MessageKind::Error, host_.messageText("ScaleCheckNoMarks"));
+        return;
+    }
+    state_.ScaleCheck = std::move(check);
+    running_ = true;
+    next_ = 0;
+    ScaleCheckStart->setEnabled(false);
+    ScaleCheckStop->setEnabled(true);
+    ScaleCheckTolerance->setEnabled(false);
+    showScaleCheckTable();
+    askNextScaleMark();
+}
+
+void ScaleCheckView::askNextScaleMark() {
+    std::vector<ScaleCheckRow>& rows = state_.ScaleCheck.rows;
+    if (running_ && next_ < rows.size()) {
+        const ScaleCheckRow& row = rows[next_];
+        // The preset's position is reached only with the collimator lens as it was stored.
+        const bool lens = state_.IOWaarden.CollimatorLens;
+        if (row.collimator_lens && !lens) {
+            dialogs_.showMessage(MessageKind::ConfirmOk, host_.messageText("IDS_38"));
+        } else if (!row.collimator_lens && lens) {
+            dialogs_.showMessage(MessageKind::ConfirmOk, host_.messageText("IDS_39"));
+        }
+        const QString question = QString::fromStdString(host_.messageText("ScaleCheckSetRing"))
+                                     .arg(QString::fromStdString(rows[next_].mark));
+        // The message box runs the event loop: the check may have been stopped meanwhile.
+        if (dialogs_.showMessage(MessageKind::ConfirmOkCancel, question.toStdString()) ==
+                MessageAnswer::Ok &&
+            running_ && through_focus_.startAutoFocus(rows[next_].mark_counts)) {
+            awaiting_focus_ = true;
+            return;
+        }
+    }
+    running_ = false;
+    awaiting_focus_ = false;
+    ScaleCheckStart->setEnabled(true);
+    ScaleCheckStop->setEnabled(false);
+    ScaleCheckTolerance->setEnabled(true);
+    showScaleCheckTable();
+}
+
+void ScaleCheckView::scaleCheckRunEnded(std::optional<double> peak_counts, bool stopped) {
+    if (!awaiting_focus_) {
+        return;
+    }
+    awaiting_focus_ = false;
+    ScaleCheckResult& check = state_.ScaleCheck;
+    EnterScaleMeasurement(
+        check.rows[next_], peak_counts, [this](int counts) { return focusDistanceMmOf(counts); },
+        check.focal_length_mm, check.tolerance_dof);
+    ++next_;
+    if (stopped) {
+        running_ = false;
+    }
+    showScaleCheckTable();
+    // The next question comes after the event that ended the run, and after its message.
+    QTimer::singleShot(0, &window_, [this] { askNextScaleMark(); });
+}
+
+void ScaleCheckView::stopScaleCheck() {
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    if (awaiting_focus_) {
+        through_focus_.stopAutoFocus();
+    } else {
+        askNextScaleMark();
+    }
+}
+
+void ScaleCheckView::showScaleCheckTable() {
+    const auto word = [this](const char* key) {
+        return QString::fromStdString(host_.messageText(key));
+    };
+    title_->setText(word("ScaleCheckTitle"));
+    tolerance_label_->setText(word("ScaleCheckTolerance"));
+    ScaleCheckTable->setHorizontalHeaderLabels(
+        {word("ScaleCheckMark"), word("ScaleCheckMeasured"), word("ScaleCheckErrorMm"),
+         word("ScaleCheckErrorDof"), word("ScaleCheckVerdict")});
+    const std::vector<ScaleCheckRow>& rows = state_.ScaleCheck.rows;
+    ScaleCheckTable->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ScaleCheckRow& row = rows[i];
+        const bool measured = row.verdict != ScaleVerdict::NotMeasured;
+        const QString verdict = row.verdict == ScaleVerdict::Within ? word("ScaleCheckWithin")
+                                : row.verdict == ScaleVerdict::Outside
+                                    ? word("ScaleCheckOutside")
+                                    : word("ScaleCheckNotMeasured");
+        const QString cells[table_columns] = {
+            QString::fromStdString(row.mark),
+            measured ? QString::number(row.measured_mm, 'f', 0) + QStringLiteral(" mm") : QString(),
+            measured ? signedFixed(row.error_mm, 1) : QString(),
+            measured ? signedFixed(row.error_dof, 2) : QString(),
+            verdict,
+        };
+        for (int column = 0; column < table_columns; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (row.verdict == ScaleVerdict::Outside) {
+                item->setForeground(Qt::red);
+            }
+            ScaleCheckTable->setItem(static_cast<int>(i), column, item);
+        }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,235 @@
+#include "app/through_focus_view.h"
+
+#include "actuator/actuator_link.h"
+#include "app/control_factory.h"
+#include "app/paint_box.h"
+#include "app/screen_host.h"
+#include "common/focus_scale_geometry.h"
+#include "display/through_focus_plot.h"
+#include "platform/dialogs.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+// Auto focus moves as fast as the step buttons do.
+constexpr int auto_focus_speed_code = 9;
+constexpr int progress_steps = 100;
+
+// The message of a run that ended without focus; none for a stop the operator asked for.
+const char* endMessageKey(AutoFocusEnd end) {
+    switch (end) {
+    case AutoFocusEnd::NoClearPeak:
+        return "AutoFocusNoPeak";
+    case AutoFocusEnd::ActuatorLost:
+        return "AutoFocusActuatorLost";
+    case AutoFocusEnd::CarriageStuck:
+        return "AutoFocusCarriageStuck";
+    case AutoFocusEnd::CameraLost:
+        return "AutoFocusCameraLost";
+    case AutoFocusEnd::Running:
+    case AutoFocusEnd::Focused:
+    case AutoFocusEnd::Stopped:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ThroughFocusView::ThroughFocusView(QWidget& window, KorvaneState& state, ActuatorLink& actuator,
+                                   Dialogs& dialogs, ScreenHost& host, ThroughFocusHooks hooks)
+    : window_(window), state_(state), actuator_(actuator), dialogs_(dialogs), host_(host),
+      hooks_(std::move(hooks)), auto_focus_(AutoFocusHooks{
+                                    .move_to =
+                                        [this](int target_counts) {
+                                            state_.TargetLocation = target_counts;
+                                            actuator_.ActuatorGoto(auto_focus_speed_code);
+                                            hooks_.show_target_moved();
+                                        },
+                                    .stop_motion = [this] { actuator_.ActuatorStop(); },
+                                }) {
+    connectClick(window, "ThroughFocusButton", [this] { ThroughFocusButtonClick(); });
+    connectClick(window, "AutoFocusButton", [this] { AutoFocusButtonClick(); });
+
+    // Below the view's texts and above the contrast read-outs, which stay in sight; shown with
+    // the view.
+    PaintBox1 = named<PaintBox>(window, "PaintBox1");
+    QWidget* graph_panel = PaintBox1->parentWidget();
+    constexpr int buttons_top = ThroughFocusTextsBottomPx + 4;
+    constexpr ControlDesign ViewButtons[] = {
+        {"ThroughFocusClear",
+         ControlKind::Button,
+         {8, buttons_top, 41, 41},
+         "Clear",
+         Picture::ClearCurve},
+        {"AutoFocusStop", ControlKind::Button, {62, buttons_top, 41, 41}, "Stop", Picture::Stop},
+    };
+    AutoFocusProgress = new QProgressBar(graph_panel);
+    AutoFocusProgress->setObjectName(QStringLiteral("AutoFocusProgress"));
+    AutoFocusProgress->setRange(0, progress_steps);
+    AutoFocusProgress->setGeometry(8, buttons_top + 41 + 5, 356, 14);
+    buildControls(graph_panel, ViewButtons);
+    ThroughFocusClear = named<QPushButton>(*graph_panel, "ThroughFocusClear");
+    AutoFocusStop = named<QPushButton>(*graph_panel, "AutoFocusStop");
+    connectClick(*graph_panel, "ThroughFocusClear", [this] { ThroughFocusClearClick(); });
+    connectClick(*graph_panel, "AutoFocusStop", [this] { stopAutoFocus(); });
+    for (QWidget* widget :
+         {static_cast<QWidget*>(AutoFocusProgress), static_cast<QWidget*>(ThroughFocusClear),
+          static_cast<QWidget*>(AutoFocusStop)}) {
+        widget->raise();
+        widget->hide();
+    }
+}
+
+void ThroughFocusView::setAutoFocusUser(AutoFocusUser user) {
+    user_ = std::move(user);
+}
+
+bool ThroughFocusView::throughFocusShown() const {
+    return shown_;
+}
+
+bool ThroughFocusView::autoFocusRunning() const {
+    return auto_focus_.running();
+}
+
+void ThroughFocusView::ThroughFocusButtonClick() {
+    shown_ = !shown_;
+    AutoFocusProgress->setVisible(shown_);
+    ThroughFocusClear->setVisible(shown_);
+    AutoFocusStop->setVisible(shown_);
+    AutoFocusStop->setEnabled(auto_focus_.running());
+    hooks_.draw_graph();
+}
+
+void ThroughFocusView::ThroughFocusClearClick() {
+    record_.clear();
+    run_shown_ = false;
+    hooks_.draw_graph();
+}
+
+void ThroughFocusView::AutoFocusButtonClick() {
+    if (user_.busy && user_.busy()) {
+        return;
+    }
+    // From where the carriage is, as the controller last reported it.
+    startAutoFocus(ActuatorCountsOfTarget(state_.PreviousLocation));
+}
+
+bool ThroughFocusView::startAutoFocus(int around_target_counts) {
+    if (auto_focus_.running() || hooks_.moves_refused(true)) {
+        return false;
+    }
+    if (state_.ErrorArray[CameraErrorSlot] == 1) {
+        dialogs_.showMessage(MessageKind::Error, host_.messageText("AutoFocusNoCamera"));
+        return false;
+    }
+    if (!shown_) {
+        ThroughFocusButtonClick();
+    }
+    run_reported_ = false;
+    run_shown_ = true;
+    AutoFocusProgress->setValue(0);
+    AutoFocusStop->setEnabled(true);
+    auto_focus_.start(PlanAutoFocus(around_target_counts, state_.Meting.FocalLenght));
+    return true;
+}
+
+void ThroughFocusView::stopAutoFocus() {
+    auto_focus_.stop();
+    autoFocusStepped();
+}
+
+void ThroughFocusView::throughFocusReply() {
+    target_counts_ = ActuatorCountsOfTarget(state_.PreviousLocation);
+    have_position_ = true;
+    auto_focus_.onPosition(target_counts_);
+    autoFocusStepped();
+}
+
+void ThroughFocusView::throughFocusMeasured() {
+    // Only positions of a homed controller that answers mean a place on the stroke.
+    if (have_position_ && state_.fase == HomingPhase::Homed && state_.IOWaarden.ActuatorPresent) {
+        record_.add(target_counts_, state_.Meting.ContrastH, state_.Meting.ContrastV);
+    }
+    auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
+    autoFocusStepped();
+}
+
+void ThroughFocusView::throughFocusDeviceLost(bool actuator) {
+    if (actuator) {
+        auto_focus_.actuatorLost();
+    } else {
+        auto_focus_.cameraLost();
+    }
+    autoFocusStepped();
+}
+
+void ThroughFocusView::autoFocusStepped() {
+    AutoFocusProgress->setValue(
+        static_cast<int>(std::lround(auto_focus_.progress() * progress_steps)));
+    if (run_reported_ || auto_focus_.running()) {
+        return;
+    }
+    run_reported_ = true;
+    AutoFocusStop->setEnabled(false);
+    // The final move has already shown the target, its offset from the preset the lens's.
+    const AutoFocusEnd end = auto_focus_.end();
+    hooks_.draw_graph();
+    const std::optional<double> peak_counts =
+        end == AutoFocusEnd::Focused
+            ? std::optional<double>(auto_focus_.bestFit().peak_position_counts)
+            : std::nullopt;
+    const bool stopped = end == AutoFocusEnd::Stopped;
+    const auto tell_user = [this, peak_counts, stopped] {
+        if (user_.run_ended) {
+            user_.run_ended(peak_counts, stopped);
+        }
+    };
+    if (const char* key = endMessageKey(end)) {
+        // Shown after the event that ended the run has been handled, not inside it; a running
+        // focus-scale check goes on once the message has been read, not under it.
+        QTimer::singleShot(0, &window_, [this, key, tell_user] {
+            dialogs_.showMessage(MessageKind::Error, host_.messageText(key));
+            tell_user();
+        });
+    } else {
+        tell_user();
+    }
+}
+
+bool ThroughFocusView::drawThroughFocusView() {
+    if (!shown_) {
+        return false;
+    }
+    const AutoFocus& af = auto_focus_;
+    const auto word = [this](const char* key) {
+        return QString::fromStdString(host_.messageText(key));
+    };
+    const ThroughFocusWords words{
+        .title = word("ThroughFocusTitle"),
+        .h_peak = word("ThroughFocusHPeak"),
+        .v_peak = word("ThroughFocusVPeak"),
+        .no_peak = word("ThroughFocusNoPeak"),
+        .fit = word("ThroughFocusFit"),
+        .astigmatism = word("ThroughFocusAstigmatism"),
+        .empty = word("ThroughFocusEmpty"),
+    };
+    // A run shows its own sweep live and, once focused, the fits it focused by.
+    const bool run = run_shown_ && !af.measured().empty();
+    const ThroughFocusRecord& shown = run ? af.measured() : record_;
+    const ThroughFocusFits fits = run && af.end() == AutoFocusEnd::Focused
+                                      ? ThroughFocusFits{af.horizontalFit(), af.verticalFit()}
+                                      : FitThroughFocus(shown);
+    PaintBox1->setImage(DrawThroughFocusPlot(shown, fits, words, PaintBox1->size()));
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/korvane_state.h"
+#include "focus/auto_focus.h"
+#include "focus/through_focus_record.h"
+
+#include <functional>
+#include <optional>
+
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace korvane {
+
+class ActuatorLink;
+class Dialogs;
+class PaintBox;
+class ScreenHost;
+
+// What the through-focus view asks of the window it stands in.
+struct ThroughFocusHooks {
+    // Whether a move must be refused now; `tell` names a missing actuator in a message box.
+    std::function<bool(bool tell)> moves_refused;
+    // The focus scale follows a target that auto focus moved.
+    std::function<void()> show_target_moved;
+    // The graph area drawn again: the view when shown, the contrast graph when not.
+    std::function<void()> draw_graph;
+};
+
+// Who runs auto focus besides its button: the button is ignored while `busy` says so, and each
+// run's end is told to `run_ended`, with the best focus when one was found.
+struct AutoFocusUser {
+    std::function<bool()> busy;
+    std::function<void(std::optional<double> peak_counts, bool stopped)> run_ended;
+};
+
+// The through-focus record the window keeps while the target moves, its view in the graph area
+// (`PaintBox1`) with the clear and stop buttons and the progress bar, and the auto-focus run.
+class ThroughFocusView {
+  public:
+    // Builds the view's controls over the graph area, hidden, and wires them and the focus
+    // menu's `ThroughFocusButton` and `AutoFocusButton`.
+    ThroughFocusView(QWidget& window, KorvaneState& state, ActuatorLink& actuator, Dialogs& dialogs,
+                     ScreenHost& host, ThroughFocusHooks hooks);
+
+    void ThroughFocusButtonClick(); // focus menu: the view on and off
+    void AutoFocusButtonClick();    // focus menu: auto focus around where the carriage is
+    void ThroughFocusClearClick();  // clears the record and the last run's sweep
+    // Ends a running auto focus, as the stop button, St1 and Shift+F10 do.
+    void stopAutoFocus();
+    bool autoFocusRunning() const;
+    bool throughFocusShown() const;
+    // Starts auto focus around a target location; false when it cannot start (told why).
+    bool startAutoFocus(int around_target_counts);
+    void setAutoFocusUser(AutoFocusUser user);
+
+    // A status reply and a measured picture, for the record and auto focus.
+    void throughFocusReply();
+    void throughFocusMeasured();
+    void throughFocusDeviceLost(bool actuator);
+    // Draws the view into the graph area when it is shown; false when not.
+    bool drawThroughFocusView();
+
+  private:
+    // Shows auto focus's progress and, once it has ended, its outcome.
+    void autoFocusStepped();
+
+    QWidget& window_;
+    KorvaneState& state_;
+    ActuatorLink& actuator_;
+    Dialogs& dialogs_;
+    ScreenHost& host_;
+    ThroughFocusHooks hooks_;
+    AutoFocusUser user_;
+    ThroughFocusRecord record_;
+    AutoFocus auto_focus_;
+    bool shown_ = false;
+    // The view shows the last run's sweep and fits from its start until it is cleared.
+    bool run_shown_ = false;
+    bool run_reported_ = true; // the last run's end has been shown
+    int target_counts_ = 0;    // where the last reply put the target
+    bool have_position_ = false;
+    PaintBox* PaintBox1 = nullptr;             // the graph area, lent by the window
+    QPushButton* ThroughFocusClear = nullptr;  // clears the record
+    QPushButton* AutoFocusStop = nullptr;      // stops a run
+    QProgressBar* AutoFocusProgress = nullptr; // a run's share done
+};
+
+} // namespace korvane
