@@ -2,7 +2,10 @@
 
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
+#include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/graph_tools.h"
+#include "app/measure_tools.h"
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "app/zoom_track_screen.h"
@@ -18,13 +21,11 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 
 #include <exception>
@@ -134,16 +135,12 @@ void TMainform::runStartupSteps() {
     if (state_.SetupSettings.MemBank >= 0 && state_.SetupSettings.MemBank < PresetBanks) {
         chooseBank(state_.SetupSettings.MemBank);
     }
-    showMeasureSize();
-    showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
+    measure_tools_->showMeasureSize();
+    graph_tools_->showTopLine();
     showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
     showShimSignage();
-    const auto directions = RadioGroup1->findChildren<QRadioButton*>();
-    if (state_.SetupSettings.SqueezeFit >= 0 &&
-        state_.SetupSettings.SqueezeFit < directions.size()) {
-        directions[state_.SetupSettings.SqueezeFit]->setChecked(true);
-    }
-    CHSwitch();
+    camera_tools_->showFit();
+    measure_tools_->CHSwitch();
     Label5->setText(QStringLiteral("BF ref: ") +
                     QString::number(state_.SetupSettings.FbRefference, 'f', 3));
     Label5->adjustSize();
@@ -156,9 +153,9 @@ void TMainform::runStartupSteps() {
     state_.SetupSettings.ScaleImageX = (CapWidth - 2.0 * crop.ZoomX) / DisplayWidth;
     state_.SetupSettings.ScaleImageY = (CapHeight - 2.0 * crop.ZoomY) / DisplayHeight;
     CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
-    ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
-    ProgBar3->setValue(state_.SetupSettings.Gain);
-    ProgBar4->setValue(state_.SetupSettings.GraphGain);
+    measure_tools_->showZoom();
+    camera_tools_->showGain();
+    graph_tools_->showGraphGain();
     {
         QPainter painter(&picture);
         QFont font(QStringLiteral("Tahoma"));
