@@ -1,9 +1,12 @@
 #include "app/mainform.h"
 
+#include "app/camera_tools.h"
 #include "app/control_factory.h"
 #include "app/error_screen.h"
+#include "app/graph_tools.h"
 #include "app/information_screen.h"
 #include "app/keypad_forms.h"
+#include "app/measure_tools.h"
 #include "app/notice_line.h"
 #include "app/paint_box.h"
 #include "app/scale_check_view.h"
@@ -183,11 +186,32 @@ void TMainform::buildToolPanels() {
         });
     error_ = std::make_unique<ErrorScreen>(*this, *this);
     buildFullScreenControls();
-    buildCameraTools();
-    buildMeasureTools();
-    buildGraphTools();
+    buildToolScreens();
+    buildFullScreenBars();
     connectVideoControls();
     buildZoomTrackScreen();
+}
+
+void TMainform::buildToolScreens() {
+    camera_tools_ = std::make_unique<CameraTools>(
+        *this, *this, state_, devices_.capture,
+        CameraToolsHooks{
+            .place_picture =
+                [this](PicturePlacement picture) {
+                    Image1->setGeometry(Image1->x(), picture.top_px, Image1->width(),
+                                        picture.height_px);
+                },
+        });
+    // The cross hair's lines stand over the camera picture.
+    const auto show_cross_hair = [this](bool on) {
+        Shape2->setVisible(on);
+        Shape3->setVisible(on);
+    };
+    measure_tools_ = std::make_unique<MeasureTools>(
+        *this, *this, state_, MeasureToolsHooks{.show_cross_hair = show_cross_hair});
+    graph_tools_ = std::make_unique<GraphTools>(
+        *this, *this, state_,
+        GraphToolsHooks{.graph_height_px = [this] { return PaintBox1->height(); }});
 }
 
 void TMainform::buildZoomTrackScreen() {
@@ -204,7 +228,7 @@ void TMainform::buildZoomTrackScreen() {
                     devices_.dialogs.runModal(*FocalInputForm);
                 },
             .go_to_infinity = [this] { BitBtn13Click(); },
-            .automatic_gain = [this] { SpeedButton13Click(); },
+            .automatic_gain = [this] { graph_tools_->SpeedButton13Click(); },
             .show_focus_scale = [focus_scale](bool shown) { focus_scale->setVisible(shown); },
             .draw_graph_soon = [this] { timers_[6]->start(); },
             .message_text = [this](const char* key) { return messageText(key); },
@@ -281,22 +305,6 @@ void TMainform::buildMenus() {
     connect(Service1, &QAction::triggered, this, [this] { Service1Click(); });
     addAction(Service1);
 
-    // De-squeeze factors, with their design captions; the language table renames some.
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    const std::pair<const char*, const char*> factors[] = {
-        {"Off1", "Off"},
-        {"MenuItem1", "1.3 X de-squeeze"},
-        {"N15Xdesqueeze1", "1.5 X de-squeeze"},
-        {"N165Xdesqueeze1", "1.65 X de-squeeze"},
-        {"N185Xdesqueeze1", "1.85 X de-squeeze"},
-        {"N20Xdesqueeze1", "2.0 X de-squeeze"},
-    };
-    for (const auto& [name, caption] : factors) {
-        PopupMenu3->addAction(QString::fromLatin1(caption))
-            ->setObjectName(QString::fromLatin1(name));
-    }
-
     // Shim signage, the context menu of the offset box.
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
@@ -320,7 +328,6 @@ void TMainform::buildMenus() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { PopupMenu2->popup(mapToGlobal(position)); });
-    connectDeSqueezeMenu();
 }
 
 void TMainform::closeEvent(QCloseEvent* event) {

@@ -29,14 +29,12 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-class QToolButton;
 
 namespace korvane {
 
@@ -53,6 +51,9 @@ class ErrorScreen;
 class ShutDownScreen;
 class ThroughFocusView;
 class ScaleCheckView;
+class CameraTools;
+class GraphTools;
+class MeasureTools;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
@@ -74,7 +75,7 @@ class TMainform : public QWidget, public ScreenHost {
 
     void Timer1Timer(); // mainform_startup.cpp
     void Timer2Timer(); // mainform_events.cpp
-    void Timer3Timer(); // mainform_video.cpp
+    void Timer3Timer(); // mainform_camera.cpp
     void Timer4Timer(); // mainform_events.cpp
     void Timer5Timer(); // mainform_events.cpp
     void Timer6Timer(); // mainform_events.cpp
@@ -120,46 +121,15 @@ class TMainform : public QWidget, public ScreenHost {
     void VideoLevelIndicator(int Level);
     void DrawMeasureArea(int XLoc, int YLoc);
     void BarGraphDraw(bool TypeGraph);
-    void SpeedButton31Click();
-    void SpeedButton35Click();
-    void SpeedButton20Click();
-    void SpeedButton21Click();
-    void BitBtn48Click();
-    void BitBtn49Click();
-    void BitBtn50Click();
-    void BitBtn51Click();
     void Image1MouseDown(int X, int Y);
     void Shape1MouseDown(QWidget& shape, int X, int Y);
     void BitBtn54Click();
-    void SpeedButton14Click();
-    void SpeedButton6Click();
-    void SpeedButton36Click();
-    void SpeedButton37Click();
-    void SpeedButton13Click();
     void PaintBox1MouseDown(int X, int Y);
     void PaintBox1MouseUp();
-    void BitBtn56Click();
-    // Tool screens.
-    void SpeedButton4Click();
-    void SpeedButton15Click();
-    void SpeedButton2Click();
-    void SpeedButton5Click();
-    void SpeedButton18Click();
-    void SpeedButton7Click();
-    void SpeedButton9Click();
-    // Anamorphic de-squeeze, the cross hair.
-    void AnaDeSqueze(int factor, int TypeSqueeze);
-    void Off1Click();
-    void MenuItem1Click();
-    void N15Xdesqueeze1Click();
-    void N165Xdesqueeze1Click();
-    void N185Xdesqueeze1Click();
-    void N20Xdesqueeze1Click();
-    void RadioGroup1Click();
-    void PopupMenu3Change();
-    void Button6DropDownClick();
-    void CHSwitch();
-    void BitBtn52Click();
+    // The tool screens of the camera picture and the contrast graph.
+    CameraTools& cameraTools() { return *camera_tools_; }
+    GraphTools& graphTools() { return *graph_tools_; }
+    MeasureTools& measureTools() { return *measure_tools_; }
 
     // Information screen and languages.
     // "Macro": the short mount lengths for macro lenses, stored.
@@ -264,11 +234,6 @@ class TMainform : public QWidget, public ScreenHost {
     void buildToolPanels();
     void buildTimers();
     void buildMenus();
-    void buildCameraTools();
-    void buildDeSqueezeControls();
-    // The menu is made after the camera tools.
-    void connectDeSqueezeMenu();
-    void chooseDeSqueeze(int code);
     // Where the camera picture stands now.
     PicturePlacement shownPicture() const;
     void buildFocusMenu();
@@ -289,15 +254,13 @@ class TMainform : public QWidget, public ScreenHost {
     // window lends them its moves and the graph's drawing.
     void buildThroughFocusView();
     void buildScaleCheckView();
-    void buildMeasureTools();
-    void buildGraphTools();
-    void buildCameraGain();
+    // The camera, graph and measure tools; they wire buttons of the main tools and the focus
+    // menu, so come after those.
+    void buildToolScreens();
+    // The full-screen picture's side bars: the H and V contrast.
+    void buildFullScreenBars();
     void connectVideoControls();
     void cameraLost(const std::string& reason);
-    void showGainKind();
-    void setMeasureSize(int size);
-    void showMeasureSize();
-    void showToggle(QWidget* panel, bool on, const QColor& on_colour);
     // Shows `screen`'s panel in the tool strip and hides every other tool panel.
     void switchTo(Screen screen) override;
     // What a back button does: the screen it leads to.
@@ -323,10 +286,6 @@ class TMainform : public QWidget, public ScreenHost {
     void showShimSignage();
     // Runs an operator's action; an error ends it and is shown in an error box.
     void runAction(const std::function<void()>& action) override;
-    // Moves a stored setting by `step` within its bar's range, shows it on the bar, applies it
-    // (when `apply` is given) and stores the settings.
-    void stepStoredSetting(int& setting, int step, BarIndicator& bar,
-                           const std::function<void()>& apply = {});
     void runStartupSteps();
     // What an error that ended start-up leaves on the screen: the reason, and the way out.
     void showStartupStopped(const std::string& reason);
@@ -372,18 +331,11 @@ class TMainform : public QWidget, public ScreenHost {
     std::array<QWidget*, 3> bank_panels_{};
     std::array<QPushButton*, 30> preset_buttons_{};
     QWidget* Panel15 = nullptr;
-    QWidget* Panel6 = nullptr;
-    QWidget* Panel7 = nullptr;
-    QWidget* Panel14 = nullptr;
     QWidget* Panel27 = nullptr;
     QWidget* Panel28 = nullptr;
-    QWidget* Panel30 = nullptr;
     ShapeWidget* Shape1 = nullptr;
     ShapeWidget* Shape2 = nullptr;
     ShapeWidget* Shape3 = nullptr;
-    BarIndicator* ProgBar1 = nullptr;
-    BarIndicator* ProgBar3 = nullptr;
-    BarIndicator* ProgBar4 = nullptr;
     BarIndicator* ProgBar5 = nullptr;
     BarIndicator* ProgBar6 = nullptr;
     QLineEdit* Edit4 = nullptr;
@@ -397,16 +349,10 @@ class TMainform : public QWidget, public ScreenHost {
     QPushButton* SpeedButton8 = nullptr;
     QPushButton* SpeedButton12 = nullptr;
     QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QWidget* Panel4 = nullptr;
     QPushButton* BitBtn10 = nullptr;
     QPushButton* SpeedButton41 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QToolButton* Button6 = nullptr;
-    QLabel* Label6 = nullptr;
-    QWidget* Panel26 = nullptr;
-    QPushButton* BitBtn52 = nullptr;
     QAction* Signagelookingfromcamera1 = nullptr;
     QAction* Signagelookingtowardscamera1 = nullptr;
 
@@ -416,6 +362,9 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<ShutDownScreen> shut_down_;
     std::unique_ptr<ThroughFocusView> through_focus_;
     std::unique_ptr<ScaleCheckView> scale_check_;
+    std::unique_ptr<CameraTools> camera_tools_;
+    std::unique_ptr<GraphTools> graph_tools_;
+    std::unique_ptr<MeasureTools> measure_tools_;
     // Created once after the window and reused.
     std::unique_ptr<TFocalInputForm> FocalInputForm;
     std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;
@@ -425,7 +374,6 @@ class TMainform : public QWidget, public ScreenHost {
     CameraWatch camera_watch_;
     QTimer camera_watch_timer_;
     QElapsedTimer camera_clock_;
-    QLabel* gain_kind_label_ = nullptr;
     bool closed_ = false;
     // The settings file has been read whole; until then nothing may replace it.
     bool settings_read_whole_ = false;
@@ -433,9 +381,6 @@ class TMainform : public QWidget, public ScreenHost {
     bool rehoming_ = false;
     // The block a press on the fine scale began in; a drag stays in it.
     int drag_block_ = 1;
-    // The de-squeeze last shown, shown again in the new words after a language switch.
-    int shown_squeeze_ = 0;
-    int shown_fit_ = 0;
 
     // What the focus-scale pictures and the offset box show now: a status reply (twenty a
     // second) repaints only what changed.

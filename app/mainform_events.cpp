@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/camera_tools.h"
 #include "app/information_screen.h"
 #include "app/paint_box.h"
 #include "app/zoom_track_screen.h"
@@ -35,7 +36,8 @@ void TMainform::Timer4Timer() {
         progbar7->hide();
         Label4->hide();
         if (state_.SetupSettings.Squeeze != 0) {
-            AnaDeSqueze(state_.SetupSettings.Squeeze, state_.SetupSettings.SqueezeFit);
+            camera_tools_->AnaDeSqueze(state_.SetupSettings.Squeeze,
+                                       state_.SetupSettings.SqueezeFit);
         }
     }
 }

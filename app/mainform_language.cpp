@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
+#include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/measure_tools.h"
 #include "app/scale_check_view.h"
 #include "app/version.h"
 #include "storage/file_text.h"
@@ -64,11 +66,8 @@ void TMainform::switchLanguage(Language language, const char* name) {
         translator_.setLanguage(language, *this);
         showUnit();
         // The captions of the table name no state; the states are named again.
-        AnaDeSqueze(shown_squeeze_, shown_fit_);
-        CHSwitch();
-        if (!gain_kind_label_->isHidden()) {
-            showGainKind();
-        }
+        camera_tools_->showWords();
+        measure_tools_->CHSwitch();
         if (scale_check_->scaleCheckShown()) {
             scale_check_->showScaleCheckTable();
         }

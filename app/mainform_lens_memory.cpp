@@ -1,8 +1,10 @@
 #include "app/mainform.h"
 
 #include "actuator/position_math.h"
+#include "app/camera_tools.h"
+#include "app/graph_tools.h"
 #include "app/keypad_forms.h"
-#include "platform/bar_indicator.h"
+#include "app/measure_tools.h"
 #include "storage/lens_memory_file.h"
 #include "storage/station_file_error.h"
 
@@ -122,23 +124,23 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     s.MSy = memory->MSy;
     s.Squeeze = memory->Squeeze;
     // Every control that shows a recalled value shows it, and the camera gets its gain.
-    ProgBar1->setValue(s.MeetZoomFactor);
-    ProgBar3->setValue(s.Gain);
-    ProgBar4->setValue(s.GraphGain);
+    measure_tools_->showZoom();
+    camera_tools_->showGain();
+    graph_tools_->showGraphGain();
     devices_.capture.setContrast(s.Gain);
-    AnaDeSqueze(s.Squeeze, s.SqueezeFit);
+    camera_tools_->AnaDeSqueze(s.Squeeze, s.SqueezeFit);
     switch (s.MSx) {
     case 100:
-        BitBtn48Click();
+        measure_tools_->BitBtn48Click();
         break;
     case 250:
-        BitBtn49Click();
+        measure_tools_->BitBtn49Click();
         break;
     case 500:
-        BitBtn50Click();
+        measure_tools_->BitBtn50Click();
         break;
     case 1000:
-        BitBtn51Click();
+        measure_tools_->BitBtn51Click();
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/camera_tools.h"
 #include "app/control_factory.h"
 #include "app/error_screen.h"
 #include "app/paint_box.h"
@@ -94,7 +95,7 @@ void TMainform::SpeedButton30Click() {
 void TMainform::BitBtn10Click() {
     setFullScreen(false);
     // Full screen shows the whole picture: the de-squeeze in force comes back with the window.
-    AnaDeSqueze(shown_squeeze_, shown_fit_);
+    camera_tools_->showDeSqueezeAgain();
     switchTo(state_.QMenu ? Screen::FocusMenu : Screen::MainTools);
     timers_[2]->start();
 }

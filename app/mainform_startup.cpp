@@ -2,8 +2,11 @@
 
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
+#include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/graph_tools.h"
 #include "app/information_screen.h"
+#include "app/measure_tools.h"
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "app/zoom_track_screen.h"
@@ -19,13 +22,11 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 
 #include <exception>
@@ -135,16 +136,12 @@ void TMainform::runStartupSteps() {
     if (state_.SetupSettings.MemBank >= 0 && state_.SetupSettings.MemBank < PresetBanks) {
         chooseBank(state_.SetupSettings.MemBank);
     }
-    showMeasureSize();
-    showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
+    measure_tools_->showMeasureSize();
+    graph_tools_->showTopLine();
     showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
     showShimSignage();
-    const auto directions = RadioGroup1->findChildren<QRadioButton*>();
-    if (state_.SetupSettings.SqueezeFit >= 0 &&
-        state_.SetupSettings.SqueezeFit < directions.size()) {
-        directions[state_.SetupSettings.SqueezeFit]->setChecked(true);
-    }
-    CHSwitch();
+    camera_tools_->showFit();
+    measure_tools_->CHSwitch();
     information_->showBackFocusReference(state_.SetupSettings.FbRefference);
 
     QImage picture = startupPicture();
@@ -155,9 +152,9 @@ void TMainform::runStartupSteps() {
     state_.SetupSettings.ScaleImageX = (CapWidth - 2.0 * crop.ZoomX) / DisplayWidth;
     state_.SetupSettings.ScaleImageY = (CapHeight - 2.0 * crop.ZoomY) / DisplayHeight;
     CheckArea(state_, state_.MeasureAreaX, state_.MeasureAreaY);
-    ProgBar1->setValue(state_.SetupSettings.MeetZoomFactor);
-    ProgBar3->setValue(state_.SetupSettings.Gain);
-    ProgBar4->setValue(state_.SetupSettings.GraphGain);
+    measure_tools_->showZoom();
+    camera_tools_->showGain();
+    graph_tools_->showGraphGain();
     {
         QPainter painter(&picture);
         QFont font(QStringLiteral("Tahoma"));

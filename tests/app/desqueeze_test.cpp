@@ -1,3 +1,6 @@
+#include "app/camera_tools.h"
+#include "app/graph_tools.h"
+#include "app/measure_tools.h"
 #include "app/paint_box.h"
 #include "platform/bar_indicator.h"
 #include "tests/app/window_under_test.h"
@@ -181,7 +184,7 @@ TEST(FitChoice, WithFramesIsShownAtOnceButNotWritten) {
 TEST(ShownPicture, StandsOnBlackWithTheFrameInItsRows) {
     Bench bench;
     bench.state().SetupSettings.CrossHair = false;
-    bench.form.CHSwitch();
+    bench.form.measureTools().CHSwitch();
     bench.frame();
     bench.choose("N20Xdesqueeze1");
     bench.frame();
@@ -365,15 +368,15 @@ TEST(LensMemory, RecallShowsTheRecalledGainsAndZoomOnTheirBars) {
     s.GraphGain = 7;
     s.MeetZoomFactor = 3;
     bench.form.WritePrevious(50.0, 1234);
-    bench.form.SpeedButton31Click(); // gain up
-    bench.form.SpeedButton37Click(); // graph gain up
-    bench.form.SpeedButton20Click(); // zoom up
+    bench.form.cameraTools().SpeedButton31Click();  // gain up
+    bench.form.graphTools().SpeedButton37Click();   // graph gain up
+    bench.form.measureTools().SpeedButton20Click(); // zoom up
     bench.form.RecallPrevious(50.0, 1234);
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar3")->value(), 40);
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar4")->value(), 7);
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar1")->value(), 3);
     EXPECT_EQ(bench.capture.contrast, 40) << "the camera works at the recalled gain";
-    bench.form.SpeedButton31Click();
+    bench.form.cameraTools().SpeedButton31Click();
     EXPECT_EQ(s.Gain, 45) << "the next step starts from the recalled gain";
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar3")->value(), 45);
 }

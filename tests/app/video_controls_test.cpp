@@ -1,3 +1,6 @@
+#include "app/camera_tools.h"
+#include "app/graph_tools.h"
+#include "app/measure_tools.h"
 #include "app/paint_box.h"
 #include "platform/bar_indicator.h"
 #include "sim/simulated_camera.h"
@@ -62,16 +65,20 @@ TEST_P(CameraSteps, ClampShowAndStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraSteps,
-    ::testing::Values(
-        StepCase{"GainUp", true, 50, 3, [](TMainform& f) { f.SpeedButton31Click(); }, 55, 3},
-        StepCase{"GainStaysAt100", true, 100, 3, [](TMainform& f) { f.SpeedButton31Click(); }, 100,
-                 3},
-        StepCase{"GainStaysAt0", true, 0, 3, [](TMainform& f) { f.SpeedButton35Click(); }, 0, 3},
-        StepCase{"ZoomUp", false, 50, 3, [](TMainform& f) { f.SpeedButton20Click(); }, 50, 4},
-        StepCase{"ZoomStaysAt6", false, 50, 6, [](TMainform& f) { f.SpeedButton20Click(); }, 50, 6},
-        StepCase{"ZoomStaysAt1", false, 50, 1, [](TMainform& f) { f.SpeedButton21Click(); }, 50, 1},
-        StepCase{"ZoomFromZeroComesBack", false, 50, 0,
-                 [](TMainform& f) { f.SpeedButton21Click(); }, 50, 1}),
+    ::testing::Values(StepCase{"GainUp", true, 50, 3,
+                               [](TMainform& f) { f.cameraTools().SpeedButton31Click(); }, 55, 3},
+                      StepCase{"GainStaysAt100", true, 100, 3,
+                               [](TMainform& f) { f.cameraTools().SpeedButton31Click(); }, 100, 3},
+                      StepCase{"GainStaysAt0", true, 0, 3,
+                               [](TMainform& f) { f.cameraTools().SpeedButton35Click(); }, 0, 3},
+                      StepCase{"ZoomUp", false, 50, 3,
+                               [](TMainform& f) { f.measureTools().SpeedButton20Click(); }, 50, 4},
+                      StepCase{"ZoomStaysAt6", false, 50, 6,
+                               [](TMainform& f) { f.measureTools().SpeedButton20Click(); }, 50, 6},
+                      StepCase{"ZoomStaysAt1", false, 50, 1,
+                               [](TMainform& f) { f.measureTools().SpeedButton21Click(); }, 50, 1},
+                      StepCase{"ZoomFromZeroComesBack", false, 50, 0,
+                               [](TMainform& f) { f.measureTools().SpeedButton21Click(); }, 50, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const std::string HalfHighArea = "100\r\n100\r\n100\r\n50\r\n0\r\nM\r\n1\r\n25\r\n0\r\n5\r\n"
@@ -82,7 +89,7 @@ TEST(MeasureArea, SizeButtonsKeepTheShapeAndMarkTheirPanel) {
     Bench bench(HalfHighArea);
     const QColor active(0xF7, 0x0A, 0x26);
     EXPECT_EQ(bench.colour("Panel22"), active) << "start-up marks the stored size";
-    bench.form.BitBtn50Click();
+    bench.form.measureTools().BitBtn50Click();
     EXPECT_EQ(bench.state().SetupSettings.MSx, 500);
     EXPECT_EQ(bench.state().SetupSettings.MSy, 250);
     EXPECT_EQ(bench.station.settingsLine(3), "500");
@@ -140,20 +147,20 @@ TEST(Reference, FirstPressStoresSecondOnlyClears) {
 
 TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
     Bench bench;
-    bench.form.SpeedButton14Click();
+    bench.form.graphTools().SpeedButton14Click();
     EXPECT_EQ(bench.station.settingsLine(5), "1");
-    bench.form.SpeedButton6Click();
+    bench.form.graphTools().SpeedButton6Click();
     EXPECT_EQ(bench.station.settingsLine(5), "0");
 
     // The strip's highest gain is the buttons' and the bar's too: "Gain +" never lowers it.
     bench.form.PaintBox1MouseDown(10, 11);
     EXPECT_EQ(bench.state().SetupSettings.GraphGain, 30);
-    bench.form.SpeedButton37Click();
+    bench.form.graphTools().SpeedButton37Click();
     EXPECT_EQ(bench.state().SetupSettings.GraphGain, 30);
     EXPECT_EQ(bench.bar("ProgBar4"), 30);
     bench.form.PaintBox1MouseUp();
     bench.state().SetupSettings.GraphGain = 1;
-    bench.form.SpeedButton36Click();
+    bench.form.graphTools().SpeedButton36Click();
     EXPECT_EQ(bench.state().SetupSettings.GraphGain, 1);
 
     bench.form.PaintBox1MouseDown(20, 11);
@@ -167,12 +174,12 @@ TEST(GraphControls, TypeGainStripAndAutomaticGainAreStored) {
 
     bench.state().Meting.ContrastH = 0;
     bench.state().Meting.ContrastV = 10;
-    bench.form.SpeedButton13Click();
+    bench.form.graphTools().SpeedButton13Click();
     EXPECT_EQ(bench.state().SetupSettings.GraphGain, 2);
     EXPECT_EQ(bench.bar("ProgBar4"), 2);
 
     const bool top = bench.state().SetupSettings.MaxLine;
-    bench.form.BitBtn56Click();
+    bench.form.graphTools().BitBtn56Click();
     EXPECT_EQ(bench.state().SetupSettings.MaxLine, !top);
     EXPECT_EQ(bench.station.settingsLine(20), top ? "0" : "1");
 }

@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
+#include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/graph_tools.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
 #include "app/through_focus_view.h"
@@ -10,17 +12,14 @@
 #include "video/measurement.h"
 #include "video/zoom_capture.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace korvane {
 
 namespace {
 
-constexpr int GainStep = 5;
 constexpr double FullScreenFactor = 1.5;
 constexpr int FullScreenWidth = 960;
 constexpr int FullScreenHeight = 720;
@@ -50,59 +49,7 @@ QImage NoCameraPicture(const QString& text) {
 
 } // namespace
 
-void TMainform::buildCameraGain() {
-    connectClicks({
-        {"SpeedButton9", &TMainform::SpeedButton9Click},
-        {"SpeedButton35", &TMainform::SpeedButton35Click},
-        {"SpeedButton31", &TMainform::SpeedButton31Click},
-    });
-    ProgBar3 = control<BarIndicator>("ProgBar3");
-    gain_kind_label_ = control<QLabel>("GainKindLabel");
-    gain_kind_label_->setWordWrap(true);
-}
-
-void TMainform::showGainKind() {
-    const bool software = !devices_.capture.hasHardwareGain();
-    if (software) {
-        // The note stands in the narrow room beside the de-squeeze controls; the whole
-        // sentence is its tool tip.
-        gain_kind_label_->setText(translator_.text("SoftwareGainShort"));
-        gain_kind_label_->setToolTip(translator_.text("SoftwareGain"));
-    }
-    gain_kind_label_->setVisible(software);
-}
-
-void TMainform::buildMeasureTools() {
-    Panel7 = buildScreen(Screen::MeasureTools);
-    ProgBar1 = control<BarIndicator>("ProgBar1");
-    Panel26 = control("Panel26");
-    BitBtn52 = control<QPushButton>("BitBtn52");
-    connectClicks({
-        {"SpeedButton18", &TMainform::SpeedButton18Click},
-        {"SpeedButton21", &TMainform::SpeedButton21Click},
-        {"SpeedButton20", &TMainform::SpeedButton20Click},
-        {"BitBtn52", &TMainform::BitBtn52Click},
-        {"BitBtn48", &TMainform::BitBtn48Click},
-        {"BitBtn49", &TMainform::BitBtn49Click},
-        {"BitBtn50", &TMainform::BitBtn50Click},
-        {"BitBtn51", &TMainform::BitBtn51Click},
-    });
-}
-
-void TMainform::buildGraphTools() {
-    Panel6 = buildScreen(Screen::GraphTools);
-    connectClicks({
-        {"SpeedButton15", &TMainform::SpeedButton15Click},
-        {"SpeedButton14", &TMainform::SpeedButton14Click},
-        {"SpeedButton6", &TMainform::SpeedButton6Click},
-        {"SpeedButton36", &TMainform::SpeedButton36Click},
-        {"SpeedButton37", &TMainform::SpeedButton37Click},
-        {"SpeedButton13", &TMainform::SpeedButton13Click},
-        {"BitBtn56", &TMainform::BitBtn56Click},
-    });
-    ProgBar4 = control<BarIndicator>("ProgBar4");
-    Panel30 = control("Panel30");
-
+void TMainform::buildFullScreenBars() {
     ProgBar5 = makeBar(this, "ProgBar5", {984, 20, 16, 724}, 0, 540);
     ProgBar6 = makeBar(this, "ProgBar6", {1004, 20, 16, 724}, 0, 540);
     for (BarIndicator* bar : {ProgBar5, ProgBar6}) {
@@ -114,11 +61,6 @@ void TMainform::buildGraphTools() {
 }
 
 void TMainform::connectVideoControls() {
-    connectClicks({
-        {"SpeedButton4", &TMainform::SpeedButton4Click},
-        {"SpeedButton2", &TMainform::SpeedButton2Click},
-        {"SpeedButton7", &TMainform::SpeedButton7Click},
-    });
     PaintBox1->setMouseDownHandler(
         [this](Qt::MouseButton, QPoint at) { PaintBox1MouseDown(at.x(), at.y()); });
     PaintBox1->setMouseUpHandler([this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); });
@@ -130,12 +72,6 @@ void TMainform::connectVideoControls() {
     camera_watch_timer_.start();
 }
 
-void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, on ? on_colour : ButtonFace);
-    panel->setPalette(palette);
-}
-
 // Camera frames and the display tick.
 
 void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
@@ -143,9 +79,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
         state_.ErrorArray[CameraErrorSlot] = 0;
         ShowError();
     }
-    if (gain_kind_label_->isHidden() == !devices_.capture.hasHardwareGain()) {
-        showGainKind();
-    }
+    camera_tools_->followGainKind();
     devices_.capture.setContrast(state_.SetupSettings.Gain);
     state_.IOWaarden.CameraActive = true;
     ++frames_received_;
@@ -227,6 +161,10 @@ void TMainform::cameraLost(const std::string& reason) {
     Image1->setImage(NoCameraPicture(translator_.text("CameraMissing")));
 }
 
+PicturePlacement TMainform::shownPicture() const {
+    return {Image1->y(), Image1->height()};
+}
+
 void TMainform::Timer3Timer() {
     const Setup& s = state_.SetupSettings;
     const auto AreaX =
@@ -269,71 +207,6 @@ void TMainform::DrawMeasureArea(int XLoc, int YLoc) {
     Shape3->move(XLoc + static_cast<int>(Round(s.MSx / sx / 2)), Shape3->y());
     Shape2->setVisible(s.CrossHair);
     Shape3->setVisible(s.CrossHair);
-}
-
-// Camera gain and measurement zoom.
-
-void TMainform::stepStoredSetting(int& setting, int step, BarIndicator& bar,
-                                  const std::function<void()>& apply) {
-    runAction([&] {
-        setting = std::clamp(setting + step, bar.minimum(), bar.maximum());
-        bar.setValue(setting);
-        if (apply) {
-            apply();
-        }
-        WriteIniFile();
-    });
-}
-
-void TMainform::SpeedButton31Click() {
-    stepStoredSetting(state_.SetupSettings.Gain, GainStep, *ProgBar3,
-                      [this] { devices_.capture.setContrast(state_.SetupSettings.Gain); });
-}
-
-void TMainform::SpeedButton35Click() {
-    stepStoredSetting(state_.SetupSettings.Gain, -GainStep, *ProgBar3,
-                      [this] { devices_.capture.setContrast(state_.SetupSettings.Gain); });
-}
-
-void TMainform::SpeedButton20Click() {
-    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, 1, *ProgBar1);
-}
-
-void TMainform::SpeedButton21Click() {
-    stepStoredSetting(state_.SetupSettings.MeetZoomFactor, -1, *ProgBar1);
-}
-
-// The measure area.
-
-void TMainform::showMeasureSize() {
-    const std::pair<int, const char*> panels[] = {
-        {100, "Panel22"}, {250, "Panel23"}, {500, "Panel24"}, {1000, "Panel25"}};
-    for (const auto& [size, name] : panels) {
-        showToggle(Panel7->findChild<QWidget*>(QString::fromLatin1(name)),
-                   state_.SetupSettings.MSx == size, ActiveColour);
-    }
-}
-
-void TMainform::setMeasureSize(int size) {
-    runAction([this, size] {
-        state_.SetupSettings.MSx = size;
-        showMeasureSize();
-        state_.SetupSettings.MSy = state_.Shape == 1 ? size / 2 : size;
-        WriteIniFile();
-    });
-}
-
-void TMainform::BitBtn48Click() {
-    setMeasureSize(100);
-}
-void TMainform::BitBtn49Click() {
-    setMeasureSize(250);
-}
-void TMainform::BitBtn50Click() {
-    setMeasureSize(500);
-}
-void TMainform::BitBtn51Click() {
-    setMeasureSize(1000);
 }
 
 void TMainform::Image1MouseDown(int X, int Y) {
@@ -385,36 +258,6 @@ void TMainform::BarGraphDraw(bool TypeGraph) {
     }
 }
 
-void TMainform::SpeedButton14Click() {
-    runAction([this] {
-        state_.SetupSettings.BarGraph = true;
-        WriteIniFile();
-    });
-}
-
-void TMainform::SpeedButton6Click() {
-    runAction([this] {
-        state_.SetupSettings.BarGraph = false;
-        WriteIniFile();
-    });
-}
-
-void TMainform::SpeedButton36Click() {
-    stepStoredSetting(state_.SetupSettings.GraphGain, -1, *ProgBar4);
-}
-
-void TMainform::SpeedButton37Click() {
-    stepStoredSetting(state_.SetupSettings.GraphGain, 1, *ProgBar4);
-}
-
-void TMainform::SpeedButton13Click() {
-    runAction([this] {
-        state_.SetupSettings.GraphGain = AutomaticGraphGain(state_, PaintBox1->height());
-        ProgBar4->setValue(state_.SetupSettings.GraphGain);
-        WriteIniFile();
-    });
-}
-
 void TMainform::PaintBox1MouseDown(int X, int Y) {
     const int gain = GainStripGain(X, Y);
     if (gain == 0) {
@@ -422,7 +265,7 @@ void TMainform::PaintBox1MouseDown(int X, int Y) {
     }
     runAction([this, gain] {
         state_.SetupSettings.GraphGain = gain;
-        ProgBar4->setValue(gain);
+        graph_tools_->showGraphGain();
         WriteIniFile();
         state_.ChangeGraphGain = true;
     });
@@ -430,49 +273,6 @@ void TMainform::PaintBox1MouseDown(int X, int Y) {
 
 void TMainform::PaintBox1MouseUp() {
     state_.ChangeGraphGain = false;
-}
-
-void TMainform::BitBtn56Click() {
-    runAction([this] {
-        state_.SetupSettings.MaxLine = !state_.SetupSettings.MaxLine;
-        showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
-        WriteIniFile();
-    });
-}
-
-// Tool screens.
-
-void TMainform::SpeedButton4Click() {
-    switchTo(Screen::GraphTools);
-}
-
-void TMainform::SpeedButton15Click() {
-    leaveScreen(Screen::GraphTools);
-    state_.QMenu = false;
-}
-
-void TMainform::SpeedButton2Click() {
-    switchTo(Screen::MeasureTools);
-}
-
-void TMainform::SpeedButton5Click() {
-    switchTo(Screen::MeasureTools);
-}
-
-void TMainform::SpeedButton18Click() {
-    leaveScreen(Screen::MeasureTools);
-}
-
-void TMainform::SpeedButton7Click() {
-    if (!state_.IOWaarden.CameraPresent) {
-        showErrorScreen("IDS_108");
-        return;
-    }
-    switchTo(Screen::CameraTools);
-}
-
-void TMainform::SpeedButton9Click() {
-    leaveScreen(Screen::CameraTools);
 }
 
 } // namespace korvane
