@@ -7,7 +7,6 @@
 #include "app/translations.h"
 #include "common/korvane_state.h"
 #include "display/contrast_graph.h"
-#include "display/focus_scale.h"
 #include "video/camera_watch.h"
 #include "video/desqueeze.h"
 #include "video/display_picture.h"
@@ -26,7 +25,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -35,7 +33,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTextEdit;
 class QToolButton;
 
 namespace korvane {
@@ -47,6 +44,7 @@ class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 class NoticeLine;
+class FocusScaleArea;
 class ZoomTrackScreen;
 struct ThroughFocusSession;
 struct ScaleCheckSession;
@@ -170,39 +168,12 @@ class TMainform : public QWidget, public ScreenHost {
     void Button1Click();
     void English1Click();
     void Chinese1Click();
-    // Shim signage of the back-focus offset.
-    void Signagelookingfromcamera1Click();
-    void Signagelookingtowardscamera1Click();
 
     const Translator& translator() const override { return translator_; }
 
-    // Focus scale and focus motion.
-    void DrawFocusAxis();
-    void DrawMainFocusAxis(int Block);
-    // The focal length in `Edit6`, in a font that fits the box.
-    void showFocalLength(const QString& text);
-    void FocusMove(int direction, int StepSize);
-    // The target moved by other means than the operator's hand (a stop short of it, auto focus,
-    // the focus-scale check): pointer, block, figures and offset follow it.
-    void showTargetMoved();
-    void FocusFineMove();
-    void SpeedButton27Click();
-    void SpeedButton39Click();
-    void SpeedButton3Click9(); // the handler of BitBtn2, step down
-    void SpeedButton29Click();
-    void SpeedButton38Click();
-    void BitBtn1Click();
-    void Left1Click();
-    void Courseincrease1Click();
-    void finedecrease1Click();
-    void fineincrease1Click();
-    void PaintBox2MouseDown(int X);
-    void PaintBox2MouseMove(int X);
-    void PaintBox2MouseUp();
-    void PaintBox3MouseDown(int X);
-    void BitBtn13Click();
-    void BitBtn3Click();
-    void St1Click();
+    // The focus scale under the camera picture, and the move menu.
+    FocusScaleArea& focusScale() { return *focus_scale_; }
+
     // Screens on the way to the infinity button.
     void SpeedButton8Click();
     void SpeedButton47Click();
@@ -277,6 +248,7 @@ class TMainform : public QWidget, public ScreenHost {
     void buildLayout();
     void buildCameraArea();
     void buildGraphArea();
+    // The focus scale's area; the window lends it the actuator and auto focus's stop.
     void buildFocusScaleArea();
     void buildToolPanels();
     void buildTimers();
@@ -324,18 +296,8 @@ class TMainform : public QWidget, public ScreenHost {
     void buildFullScreenControls();
     void setFullScreen(bool full);
     ContrastGraphWords contrastGraphWords() const;
-    void connectFocusControls();
-    void CalcOffsetValue();
-    FocusScaleWords focusScaleWords() const;
-    // Fine position on the fine scale of a mouse position.
-    // Whether a move must be refused now (no actuator, or homing); `tell` names a missing
-    // actuator in a message box, for single deliberate actions.
-    bool movesRefused(bool tell);
-    // Moves the target to the fine-scale position under X, within the block the press began in.
-    void moveToFinePositionAt(int X);
     void applyStoredLanguage();
     void switchLanguage(Language language, const char* name);
-    void showShimSignage();
     // Runs an operator's action; an error ends it and is shown in an error box.
     void runAction(const std::function<void()>& action) override;
     // Moves a stored setting by `step` within its bar's range, shows it on the bar, applies it
@@ -358,8 +320,6 @@ class TMainform : public QWidget, public ScreenHost {
     void makeReport(ReportVersion version);
     void linkLost();
     std::string messageText(const std::string& key) const override;
-    // The offset box: the digit at `small_digit` small and red.
-    void showOffset(const QString& text, int small_digit);
 
     Devices devices_;
     KorvaneState state_;
@@ -376,14 +336,8 @@ class TMainform : public QWidget, public ScreenHost {
     NoticeLine* notice_line_ = nullptr;
     QWidget* Shape4 = nullptr;
     PaintBox* PaintBox1 = nullptr;
-    PaintBox* PaintBox2 = nullptr;
-    PaintBox* PaintBox3 = nullptr;
     QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QTextEdit* RichEdit1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
     std::array<QWidget*, 3> bank_panels_{};
     std::array<QPushButton*, 30> preset_buttons_{};
     QWidget* Panel15 = nullptr;
@@ -413,10 +367,8 @@ class TMainform : public QWidget, public ScreenHost {
     QPushButton* SpeedButton7 = nullptr;
     QPushButton* SpeedButton8 = nullptr;
     QPushButton* SpeedButton12 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu3 = nullptr;
-    QMenu* PopupMenu4 = nullptr;
     QWidget* Panel4 = nullptr;
     QWidget* Panel8 = nullptr;
     QWidget* Panel9 = nullptr;
@@ -431,9 +383,8 @@ class TMainform : public QWidget, public ScreenHost {
     QLabel* Label6 = nullptr;
     QWidget* Panel26 = nullptr;
     QPushButton* BitBtn52 = nullptr;
-    QAction* Signagelookingfromcamera1 = nullptr;
-    QAction* Signagelookingtowardscamera1 = nullptr;
 
+    std::unique_ptr<FocusScaleArea> focus_scale_;
     std::unique_ptr<ZoomTrackScreen> zoom_track_;
     // Created once after the window and reused.
     std::unique_ptr<TFocalInputForm> FocalInputForm;
@@ -450,8 +401,6 @@ class TMainform : public QWidget, public ScreenHost {
     bool settings_read_whole_ = false;
     // Homing runs again after the controller came back; start-up shows its progress meanwhile.
     bool rehoming_ = false;
-    // The block a press on the fine scale began in; a drag stays in it.
-    int drag_block_ = 1;
     // The de-squeeze last shown, shown again in the new words after a language switch.
     int shown_squeeze_ = 0;
     int shown_fit_ = 0;
@@ -478,12 +427,6 @@ class TMainform : public QWidget, public ScreenHost {
     void showScaleCheckTable();
     double focusDistanceMmOf(int target_counts) const;
     std::unique_ptr<ScaleCheckSession, void (*)(ScaleCheckSession*)> scale_check_{nullptr, nullptr};
-    // What the focus-scale pictures and the offset box show now: a status reply (twenty a
-    // second) repaints only what changed.
-    std::optional<FineScaleContent> shown_fine_scale_;
-    std::optional<MainAxisContent> shown_main_axis_;
-    QString shown_offset_text_;
-    int shown_offset_small_digit_ = -1;
 };
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/focus_scale_area.h"
 #include "app/paint_box.h"
 #include "app/zoom_track_screen.h"
 #include "display/icons.h"
@@ -21,7 +22,7 @@ constexpr int ProgressSteps = 250;
 
 void TMainform::Timer2Timer() {
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     timers_[2]->stop();
 }
 

@@ -2,6 +2,7 @@
 
 #include "actuator/position_math.h"
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/paint_box.h"
 #include "focus/focus_scale_check.h"
 
@@ -122,7 +123,7 @@ void TMainform::ScaleCheckButtonClick() {
 
 void TMainform::ScaleCheckStartClick() {
     ScaleCheckSession& session = *scale_check_;
-    if (session.running || autoFocusRunning() || movesRefused(true)) {
+    if (session.running || autoFocusRunning() || focus_scale_->movesRefused(true)) {
         return;
     }
     const auto distance_mm_of = [this](int counts) { return focusDistanceMmOf(counts); };

@@ -3,6 +3,7 @@
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "app/zoom_track_screen.h"
@@ -100,7 +101,8 @@ void TMainform::runStartupSteps() {
     state_.SetupSettings.ServiceMode = false;
     state_.SetupSettings.SetRef = false;
     state_.SetupSettings.BFOEnabled = true;
-    showFocalLength(QString::number(state_.Meting.FocalLenght, 'f', 1) + QStringLiteral(" mm"));
+    focus_scale_->showFocalLength(QString::number(state_.Meting.FocalLenght, 'f', 1) +
+                                  QStringLiteral(" mm"));
     state_.Meting.FocusPosRuw = 10;
     state_.Meting.FocusPosFine = 2000;
     state_.FullScreen = false;
@@ -137,7 +139,7 @@ void TMainform::runStartupSteps() {
     showMeasureSize();
     showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
     showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
-    showShimSignage();
+    focus_scale_->showShimSignage();
     const auto directions = RadioGroup1->findChildren<QRadioButton*>();
     if (state_.SetupSettings.SqueezeFit >= 0 &&
         state_.SetupSettings.SqueezeFit < directions.size()) {
@@ -171,7 +173,7 @@ void TMainform::runStartupSteps() {
     }
     Image1->setImage(std::move(picture));
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     devices_.capture.clearEffects();
 
     discoverAndOpenPort();

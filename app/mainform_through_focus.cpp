@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/paint_box.h"
 #include "common/focus_scale_geometry.h"
 #include "display/through_focus_plot.h"
@@ -70,7 +71,7 @@ void TMainform::buildThroughFocusControls() {
                               [this](int target_counts) {
                                   state_.TargetLocation = target_counts;
                                   actuator_.ActuatorGoto(auto_focus_speed_code);
-                                  showTargetMoved();
+                                  focus_scale_->showTargetMoved();
                               },
                           .stop_motion = [this] { actuator_.ActuatorStop(); },
                       }),
@@ -146,7 +147,7 @@ void TMainform::AutoFocusButtonClick() {
 
 bool TMainform::startAutoFocus(int around_target_counts) {
     ThroughFocusSession& session = *through_focus_;
-    if (session.auto_focus.running() || movesRefused(true)) {
+    if (session.auto_focus.running() || focus_scale_->movesRefused(true)) {
         return false;
     }
     if (state_.ErrorArray[CameraErrorSlot] == 1) {

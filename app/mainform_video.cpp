@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
 #include "common/numeric.h"
@@ -236,7 +237,7 @@ void TMainform::Timer3Timer() {
     state_.Meting.Locatie = state_.PreviousLocation;
     MeetwaardenShift(state_);
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
 }
 
 void TMainform::DrawMeasureArea(int XLoc, int YLoc) {
