@@ -3,6 +3,7 @@
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
 #include "app/error_screen.h"
+#include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
 #include "app/information_screen.h"
 #include "app/keypad_forms.h"
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 
 namespace korvane {
 
@@ -43,7 +43,7 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                 ActuatorHooks{
                     .draw_focus_axis =
                         [this] {
-                            DrawFocusAxis();
+                            focus_scale_->DrawFocusAxis();
                             through_focus_->throughFocusReply();
                         },
                     .enable_timer8 =
@@ -69,11 +69,11 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                                                                 messageText("IDS_208")) ==
                                    MessageAnswer::Yes;
                         },
-                    .go_to_infinity = [this] { BitBtn13Click(); },
+                    .go_to_infinity = [this] { focus_scale_->goToInfinity(); },
                     .controller_silent = [this] { controllerSilent(); },
                     .controller_answers = [this] { controllerReturned(); },
                     .reference_lost = [this] { referenceLost(); },
-                    .target_followed = [this] { showTargetMoved(); },
+                    .target_followed = [this] { focus_scale_->showTargetMoved(); },
                 }) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QStringLiteral("Korvane"));
@@ -214,6 +214,12 @@ void TMainform::buildToolScreens() {
         GraphToolsHooks{.graph_height_px = [this] { return PaintBox1->height(); }});
 }
 
+void TMainform::buildFocusScaleArea() {
+    focus_scale_ = std::make_unique<FocusScaleArea>(
+        *this, *this, state_, actuator_, devices_.dialogs,
+        FocusScaleHooks{.stop_auto_focus = [this] { through_focus_->stopAutoFocus(); }});
+}
+
 void TMainform::buildZoomTrackScreen() {
     auto* focus_scale = findChild<QWidget*>(QStringLiteral("Panel2"));
     zoom_track_ = std::make_unique<ZoomTrackScreen>(
@@ -227,14 +233,14 @@ void TMainform::buildZoomTrackScreen() {
                     FocalInputForm->FormShow(FocalInputKind::FocalLength);
                     devices_.dialogs.runModal(*FocalInputForm);
                 },
-            .go_to_infinity = [this] { BitBtn13Click(); },
+            .go_to_infinity = [this] { focus_scale_->goToInfinity(); },
             .automatic_gain = [this] { graph_tools_->SpeedButton13Click(); },
             .show_focus_scale = [focus_scale](bool shown) { focus_scale->setVisible(shown); },
             .draw_graph_soon = [this] { timers_[6]->start(); },
             .message_text = [this](const char* key) { return messageText(key); },
-            .press_scale = [this](int x) { PaintBox2MouseDown(x); },
-            .drag_scale = [this](int x) { PaintBox2MouseMove(x); },
-            .release_scale = [this] { PaintBox2MouseUp(); },
+            .press_scale = [this](int x) { focus_scale_->PaintBox2MouseDown(x); },
+            .drag_scale = [this](int x) { focus_scale_->PaintBox2MouseMove(x); },
+            .release_scale = [this] { focus_scale_->PaintBox2MouseUp(); },
         });
 }
 
@@ -242,8 +248,8 @@ void TMainform::buildThroughFocusView() {
     through_focus_ = std::make_unique<ThroughFocusView>(
         *this, state_, actuator_, devices_.dialogs, *this,
         ThroughFocusHooks{
-            .moves_refused = [this](bool tell) { return movesRefused(tell); },
-            .show_target_moved = [this] { showTargetMoved(); },
+            .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
+            .show_target_moved = [this] { focus_scale_->showTargetMoved(); },
             .draw_graph = [this] { BarGraphDraw(state_.SetupSettings.BarGraph); },
         });
 }
@@ -252,7 +258,7 @@ void TMainform::buildScaleCheckView() {
     scale_check_ = std::make_unique<ScaleCheckView>(
         *this, state_, devices_.dialogs, *this, *through_focus_,
         ScaleCheckHooks{
-            .moves_refused = [this](bool tell) { return movesRefused(tell); },
+            .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
             .unit_scale = [this] { return unitScale(); },
         });
 }
@@ -273,30 +279,6 @@ void TMainform::buildTimers() {
 }
 
 void TMainform::buildMenus() {
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    struct MenuItem {
-        const char* name;
-        const char* caption;
-        QKeyCombination shortcut;
-        void (TMainform::*handler)();
-    };
-    const MenuItem items[] = {
-        {"Left1", "Course_decrease", Qt::CTRL | Qt::Key_F11, &TMainform::Left1Click},
-        {"Courseincrease1", "Course_increase", Qt::CTRL | Qt::Key_F12,
-         &TMainform::Courseincrease1Click},
-        {"finedecrease1", "fine_decrease", Qt::SHIFT | Qt::Key_F11, &TMainform::finedecrease1Click},
-        {"fineincrease1", "fine_increase", Qt::SHIFT | Qt::Key_F12, &TMainform::fineincrease1Click},
-        {"St1", "Stop", Qt::SHIFT | Qt::Key_F10, &TMainform::St1Click},
-    };
-    for (const MenuItem& item : items) {
-        QAction* action = PopupMenu2->addAction(QString::fromLatin1(item.caption));
-        action->setObjectName(QString::fromLatin1(item.name));
-        action->setShortcut(QKeySequence(item.shortcut));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, item.handler);
-    }
-    addActions(PopupMenu2->actions());
     // The service item stays out of the menu; only its short-cut reaches it.
     auto* Service1 = new QAction(QStringLiteral("Service"), this);
     Service1->setObjectName(QStringLiteral("Service1"));
@@ -304,30 +286,6 @@ void TMainform::buildMenus() {
     Service1->setShortcutContext(Qt::WindowShortcut);
     connect(Service1, &QAction::triggered, this, [this] { Service1Click(); });
     addAction(Service1);
-
-    // Shim signage, the context menu of the offset box.
-    PopupMenu4 = new QMenu(this);
-    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
-    Signagelookingfromcamera1 = PopupMenu4->addAction(QStringLiteral("Looking from camera"));
-    Signagelookingfromcamera1->setObjectName(QStringLiteral("Signagelookingfromcamera1"));
-    Signagelookingtowardscamera1 = PopupMenu4->addAction(QStringLiteral("Looking towards camera"));
-    Signagelookingtowardscamera1->setObjectName(QStringLiteral("Signagelookingtowardscamera1"));
-    for (QAction* item : PopupMenu4->actions()) {
-        item->setCheckable(true);
-    }
-    connect(Signagelookingfromcamera1, &QAction::triggered, this,
-            [this] { Signagelookingfromcamera1Click(); });
-    connect(Signagelookingtowardscamera1, &QAction::triggered, this,
-            [this] { Signagelookingtowardscamera1Click(); });
-    auto* RichEdit1 = findChild<QWidget*>(QStringLiteral("RichEdit1"));
-    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this, RichEdit1](const QPoint& position) {
-                PopupMenu4->popup(RichEdit1->mapToGlobal(position));
-            });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { PopupMenu2->popup(mapToGlobal(position)); });
 }
 
 void TMainform::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,6 @@
 #include "app/translations.h"
 #include "common/korvane_state.h"
 #include "display/contrast_graph.h"
-#include "display/focus_scale.h"
 #include "video/camera_watch.h"
 #include "video/desqueeze.h"
 #include "video/display_picture.h"
@@ -26,7 +25,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,7 +32,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTextEdit;
 
 namespace korvane {
 
@@ -45,6 +42,7 @@ class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 class NoticeLine;
+class FocusScaleArea;
 class ZoomTrackScreen;
 class InformationScreen;
 class ErrorScreen;
@@ -136,43 +134,14 @@ class TMainform : public QWidget, public ScreenHost {
     void BitBtn53Click();
     void SpeedButton30Click();
     void BitBtn10Click();
-    // Shim signage of the back-focus offset.
-    void Signagelookingfromcamera1Click();
-    void Signagelookingtowardscamera1Click();
-
     const Translator& translator() const override { return translator_; }
 
     // The screens, for the code that drives them as a technician would.
     InformationScreen& information() { return *information_; }
     ShutDownScreen& shutDown() { return *shut_down_; }
+    // The focus scale under the camera picture, and the move menu.
+    FocusScaleArea& focusScale() { return *focus_scale_; }
 
-    // Focus scale and focus motion.
-    void DrawFocusAxis();
-    void DrawMainFocusAxis(int Block);
-    // The focal length in `Edit6`, in a font that fits the box.
-    void showFocalLength(const QString& text);
-    void FocusMove(int direction, int StepSize);
-    // The target moved by other means than the operator's hand (a stop short of it, auto focus,
-    // the focus-scale check): pointer, block, figures and offset follow it.
-    void showTargetMoved();
-    void FocusFineMove();
-    void SpeedButton27Click();
-    void SpeedButton39Click();
-    void SpeedButton3Click9(); // the handler of BitBtn2, step down
-    void SpeedButton29Click();
-    void SpeedButton38Click();
-    void BitBtn1Click();
-    void Left1Click();
-    void Courseincrease1Click();
-    void finedecrease1Click();
-    void fineincrease1Click();
-    void PaintBox2MouseDown(int X);
-    void PaintBox2MouseMove(int X);
-    void PaintBox2MouseUp();
-    void PaintBox3MouseDown(int X);
-    void BitBtn13Click();
-    void BitBtn3Click();
-    void St1Click();
     // Screens on the way to the infinity button.
     void SpeedButton8Click();
     void SpeedButton47Click();
@@ -230,6 +199,7 @@ class TMainform : public QWidget, public ScreenHost {
     void buildLayout();
     void buildCameraArea();
     void buildGraphArea();
+    // The focus scale's area; the window lends it the actuator and auto focus's stop.
     void buildFocusScaleArea();
     void buildToolPanels();
     void buildTimers();
@@ -272,18 +242,8 @@ class TMainform : public QWidget, public ScreenHost {
     void buildFullScreenControls();
     void setFullScreen(bool full);
     ContrastGraphWords contrastGraphWords() const;
-    void connectFocusControls();
-    void CalcOffsetValue();
-    FocusScaleWords focusScaleWords() const;
-    // Fine position on the fine scale of a mouse position.
-    // Whether a move must be refused now (no actuator, or homing); `tell` names a missing
-    // actuator in a message box, for single deliberate actions.
-    bool movesRefused(bool tell);
-    // Moves the target to the fine-scale position under X, within the block the press began in.
-    void moveToFinePositionAt(int X);
     void applyStoredLanguage();
     void switchLanguage(Language language, const char* name);
-    void showShimSignage();
     // Runs an operator's action; an error ends it and is shown in an error box.
     void runAction(const std::function<void()>& action) override;
     void runStartupSteps();
@@ -302,8 +262,6 @@ class TMainform : public QWidget, public ScreenHost {
     void makeReport(ReportVersion version);
     void linkLost();
     std::string messageText(const std::string& key) const override;
-    // The offset box: the digit at `small_digit` small and red.
-    void showOffset(const QString& text, int small_digit);
 
     Devices devices_;
     KorvaneState state_;
@@ -320,14 +278,8 @@ class TMainform : public QWidget, public ScreenHost {
     NoticeLine* notice_line_ = nullptr;
     QWidget* Shape4 = nullptr;
     PaintBox* PaintBox1 = nullptr;
-    PaintBox* PaintBox2 = nullptr;
-    PaintBox* PaintBox3 = nullptr;
     QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QTextEdit* RichEdit1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
     std::array<QWidget*, 3> bank_panels_{};
     std::array<QPushButton*, 30> preset_buttons_{};
     QWidget* Panel15 = nullptr;
@@ -348,14 +300,11 @@ class TMainform : public QWidget, public ScreenHost {
     QPushButton* SpeedButton7 = nullptr;
     QPushButton* SpeedButton8 = nullptr;
     QPushButton* SpeedButton12 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu4 = nullptr;
     QWidget* Panel4 = nullptr;
     QPushButton* BitBtn10 = nullptr;
     QPushButton* SpeedButton41 = nullptr;
-    QAction* Signagelookingfromcamera1 = nullptr;
-    QAction* Signagelookingtowardscamera1 = nullptr;
 
+    std::unique_ptr<FocusScaleArea> focus_scale_;
     std::unique_ptr<ZoomTrackScreen> zoom_track_;
     std::unique_ptr<InformationScreen> information_;
     std::unique_ptr<ErrorScreen> error_;
@@ -379,15 +328,6 @@ class TMainform : public QWidget, public ScreenHost {
     bool settings_read_whole_ = false;
     // Homing runs again after the controller came back; start-up shows its progress meanwhile.
     bool rehoming_ = false;
-    // The block a press on the fine scale began in; a drag stays in it.
-    int drag_block_ = 1;
-
-    // What the focus-scale pictures and the offset box show now: a status reply (twenty a
-    // second) repaints only what changed.
-    std::optional<FineScaleContent> shown_fine_scale_;
-    std::optional<MainAxisContent> shown_main_axis_;
-    QString shown_offset_text_;
-    int shown_offset_small_digit_ = -1;
 };
 
 } // namespace korvane

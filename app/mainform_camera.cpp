@@ -2,6 +2,7 @@
 
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
@@ -175,7 +176,7 @@ void TMainform::Timer3Timer() {
     state_.Meting.Locatie = state_.PreviousLocation;
     MeetwaardenShift(state_);
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
 }
 
 void TMainform::DrawMeasureArea(int XLoc, int YLoc) {

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/camera_tools.h"
+#include "app/focus_scale_area.h"
 #include "app/information_screen.h"
 #include "app/paint_box.h"
 #include "app/zoom_track_screen.h"
@@ -23,7 +24,7 @@ constexpr int ProgressSteps = 250;
 
 void TMainform::Timer2Timer() {
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     timers_[2]->stop();
 }
 

@@ -2,6 +2,7 @@
 
 #include "actuator/position_math.h"
 #include "app/camera_tools.h"
+#include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
 #include "app/keypad_forms.h"
 #include "app/measure_tools.h"
@@ -24,8 +25,8 @@ void TMainform::buildKeypads() {
             .store_focal_length =
                 [this](double FocalLenght_mm) {
                     state_.Meting.FocalLenght = FocalLenght_mm;
-                    CalcOffsetValue();
-                    DrawFocusAxis();
+                    focus_scale_->CalcOffsetValue();
+                    focus_scale_->DrawFocusAxis();
                     WriteIniFile();
                 },
             .move_to_distance = [this](double distance_m) { moveToFocusDistance(distance_m); },
@@ -49,13 +50,13 @@ void TMainform::buildKeypads() {
 }
 
 void TMainform::moveToFocusDistance(double distance_m) {
-    if (movesRefused(true)) {
+    if (focus_scale_->movesRefused(true)) {
         return;
     }
     state_.Meting.FocalDistance = distance_m * 1000;
     state_.TargetLocation = CalcDistanceToTarget(state_, state_.Meting.FocalDistance);
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     actuator_.ActuatorGoto(10);
 }
 
@@ -102,12 +103,12 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
                                      "Serial-number & focal-lenght combination not found!");
         state_.FocusAtPreset = false;
         state_.FocusAtRecall = false;
-        DrawFocusAxis();
+        focus_scale_->DrawFocusAxis();
         return;
     }
     // Without the actuator the lens's settings are still taken over, but the target stays
     // where it is and the scale does not claim the recalled position.
-    const bool moves = !movesRefused(true);
+    const bool moves = !focus_scale_->movesRefused(true);
     if (!moves) {
         state_.FocusAtRecall = false;
     }
@@ -151,12 +152,12 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     if (!moves) {
         return;
     }
-    Edit1->setText(QString::fromStdString(memory->Date));
+    focus_scale_->showRecallDate(QString::fromStdString(memory->Date));
     state_.CurrentWaarde = -1;
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     actuator_.ActuatorGoto(10);
-    CalcOffsetValue();
+    focus_scale_->CalcOffsetValue();
 }
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "actuator/position_math.h"
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "storage/distance_table_file.h"
 
 #include <QCheckBox>
@@ -22,11 +23,11 @@ void TMainform::buildPresetScreen() {
     CheckBox1 = control<QCheckBox>("CheckBox1");
     connectClicks({
         {"SpeedButton40", &TMainform::SpeedButton40Click},
-        {"BitBtn13", &TMainform::BitBtn13Click},
         {"BitBtn44", &TMainform::BitBtn44Click},
         {"BitBtn45", &TMainform::BitBtn45Click},
         {"BitBtn46", &TMainform::BitBtn46Click},
     });
+    connectClick(*Panel15, "BitBtn13", [this] { focus_scale_->goToInfinity(); });
     for (int bank = 0; bank < PresetBanks; ++bank) {
         bank_panels_[static_cast<std::size_t>(bank)] = control(BankPanels[bank]);
     }
@@ -85,7 +86,7 @@ void TMainform::PresetValue(int nummer) {
             GetValue(nummer);
         }
         state_.Meting.BFOffset = 0;
-        CalcOffsetValue();
+        focus_scale_->CalcOffsetValue();
     });
 }
 
@@ -98,7 +99,7 @@ AfstandRecord* TMainform::presetEntry(int nummer) {
 }
 
 void TMainform::GetValue(int nummer) {
-    if (movesRefused(true)) {
+    if (focus_scale_->movesRefused(true)) {
         return;
     }
     const AfstandRecord* entry = presetEntry(nummer);
@@ -121,7 +122,7 @@ void TMainform::GetValue(int nummer) {
     state_.TargetLocation = entry->Waarde;
     state_.SetupSettings.BFOEnabled = true;
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     state_.FocusAtPreset = true;
     actuator_.ActuatorGoto(10);
     switchTo(state_.QMenu ? Screen::FocusMenu : Screen::MainTools);
@@ -162,7 +163,7 @@ void TMainform::SpeedButton32Click() {
         state_.SetupSettings.MeterFeet = state_.SetupSettings.MeterFeet == u'M' ? u'F' : u'M';
         showUnit();
         FillPresetButtons();
-        DrawFocusAxis();
+        focus_scale_->DrawFocusAxis();
         WriteIniFile();
     });
 }

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/focus_scale_area.h"
 #include "app/paint_box.h"
 #include "app/version.h"
 #include "display/zoom_track_graph.h"
@@ -66,17 +67,17 @@ void TMainform::makeReport(ReportVersion version) {
         pictures["Picture7"] = DrawContrastGraph(state_, state_.SetupSettings.BarGraph,
                                                  contrastGraphWords(), PaintBox1->size());
         KorvaneState drawn = state_;
-        pictures["FocusScale"] = DrawFineScaleImage(drawn, focusScaleWords()).image;
+        pictures["FocusScale"] = DrawFineScaleImage(drawn, focus_scale_->focusScaleWords()).image;
         pictures["MainFocusAxis"] =
-            DrawMainAxisImage(state_, state_.Meting.FocusPosRuw, focusScaleWords());
+            DrawMainAxisImage(state_, state_.Meting.FocusPosRuw, focus_scale_->focusScaleWords());
     } else {
         pictures["Picture8"] = ZoomTrackDraw(state_);
     }
     const ReportContext context{
         .state = state_,
         .version = version,
-        .bf_offset_shown = RichEdit1->toPlainText().toStdString(),
-        .focal_length_shown = Edit6->text().toStdString(),
+        .bf_offset_shown = focus_scale_->offsetShown().toStdString(),
+        .focal_length_shown = focus_scale_->focalLengthShown().toStdString(),
         .program_version = VersionText,
         .prepared = QDateTime::currentDateTime(),
         .locale = locale,

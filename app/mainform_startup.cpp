@@ -4,6 +4,7 @@
 #include "actuator/wire_format.h"
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
 #include "app/information_screen.h"
 #include "app/measure_tools.h"
@@ -102,7 +103,8 @@ void TMainform::runStartupSteps() {
     state_.SetupSettings.ServiceMode = false;
     state_.SetupSettings.SetRef = false;
     state_.SetupSettings.BFOEnabled = true;
-    showFocalLength(QString::number(state_.Meting.FocalLenght, 'f', 1) + QStringLiteral(" mm"));
+    focus_scale_->showFocalLength(QString::number(state_.Meting.FocalLenght, 'f', 1) +
+                                  QStringLiteral(" mm"));
     state_.Meting.FocusPosRuw = 10;
     state_.Meting.FocusPosFine = 2000;
     state_.FullScreen = false;
@@ -139,7 +141,7 @@ void TMainform::runStartupSteps() {
     measure_tools_->showMeasureSize();
     graph_tools_->showTopLine();
     showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
-    showShimSignage();
+    focus_scale_->showShimSignage();
     camera_tools_->showFit();
     measure_tools_->CHSwitch();
     information_->showBackFocusReference(state_.SetupSettings.FbRefference);
@@ -167,7 +169,7 @@ void TMainform::runStartupSteps() {
     }
     Image1->setImage(std::move(picture));
     BarGraphDraw(state_.SetupSettings.BarGraph);
-    DrawFocusAxis();
+    focus_scale_->DrawFocusAxis();
     devices_.capture.clearEffects();
 
     discoverAndOpenPort();

@@ -1,4 +1,5 @@
 #include "actuator/position_math.h"
+#include "app/focus_scale_area.h"
 #include "tests/app/window_under_test.h"
 
 #include <QAction>
@@ -52,40 +53,49 @@ TEST_P(StepMoves, MoveByWholeFineStepsWithinTheStroke) {
 // A step is 26.8855 counts; the step buttons take the larger counts below 100 mm focal length.
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepMoves,
-    ::testing::Values(
-        StepCase{"ClampedAtTheLowEnd", 1000, 150, [](TMainform& f) { f.SpeedButton27Click(); },
-                 1000},
-        StepCase{"ClampedAtTheHighEnd", 537490, 50, [](TMainform& f) { f.SpeedButton29Click(); },
-                 537500},
-        StepCase{"ThreeStepsUpRoundsHalfway", 100000, 75,
-                 [](TMainform& f) { f.Courseincrease1Click(); }, 100081},
-        StepCase{"FineIncreaseIsThreeSteps", 100000, 75,
-                 [](TMainform& f) { f.fineincrease1Click(); }, 100081},
-        StepCase{"FineDecreaseIsTwoSteps", 100000, 75, [](TMainform& f) { f.finedecrease1Click(); },
-                 99946},
-        StepCase{"CourseDecreaseIsThreeSteps", 100000, 150, [](TMainform& f) { f.Left1Click(); },
-                 99919},
-        StepCase{"Short99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton27Click(); }, 199946},
-        StepCase{"Middle99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton39Click(); }, 199866},
-        StepCase{"Long99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton3Click9(); }, 199731},
-        StepCase{"ShortUp99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton29Click(); }, 200054},
-        StepCase{"MiddleUp99_9", 200000, 99.9, [](TMainform& f) { f.SpeedButton38Click(); },
-                 200134},
-        StepCase{"LongUp99_9", 200000, 99.9, [](TMainform& f) { f.BitBtn1Click(); }, 200269},
-        StepCase{"Short100", 200000, 100.0, [](TMainform& f) { f.SpeedButton27Click(); }, 199973},
-        StepCase{"Middle100", 200000, 100.0, [](TMainform& f) { f.SpeedButton39Click(); }, 199919},
-        StepCase{"Long100", 200000, 100.0, [](TMainform& f) { f.SpeedButton3Click9(); }, 199812},
-        StepCase{"ShortUp100", 200000, 100.0, [](TMainform& f) { f.SpeedButton29Click(); }, 200027},
-        StepCase{"MiddleUp100", 200000, 100.0, [](TMainform& f) { f.SpeedButton38Click(); },
-                 200081},
-        StepCase{"LongUp100", 200000, 100.0, [](TMainform& f) { f.BitBtn1Click(); }, 200188}),
+    ::testing::Values(StepCase{"ClampedAtTheLowEnd", 1000, 150,
+                               [](TMainform& f) { f.focusScale().SpeedButton27Click(); }, 1000},
+                      StepCase{"ClampedAtTheHighEnd", 537490, 50,
+                               [](TMainform& f) { f.focusScale().SpeedButton29Click(); }, 537500},
+                      StepCase{"ThreeStepsUpRoundsHalfway", 100000, 75,
+                               [](TMainform& f) { f.focusScale().Courseincrease1Click(); }, 100081},
+                      StepCase{"FineIncreaseIsThreeSteps", 100000, 75,
+                               [](TMainform& f) { f.focusScale().fineincrease1Click(); }, 100081},
+                      StepCase{"FineDecreaseIsTwoSteps", 100000, 75,
+                               [](TMainform& f) { f.focusScale().finedecrease1Click(); }, 99946},
+                      StepCase{"CourseDecreaseIsThreeSteps", 100000, 150,
+                               [](TMainform& f) { f.focusScale().Left1Click(); }, 99919},
+                      StepCase{"Short99_9", 200000, 99.9,
+                               [](TMainform& f) { f.focusScale().SpeedButton27Click(); }, 199946},
+                      StepCase{"Middle99_9", 200000, 99.9,
+                               [](TMainform& f) { f.focusScale().SpeedButton39Click(); }, 199866},
+                      StepCase{"Long99_9", 200000, 99.9,
+                               [](TMainform& f) { f.focusScale().SpeedButton3Click9(); }, 199731},
+                      StepCase{"ShortUp99_9", 200000, 99.9,
+                               [](TMainform& f) { f.focusScale().SpeedButton29Click(); }, 200054},
+                      StepCase{"MiddleUp99_9", 200000, 99.9,
+                               [](TMainform& f) { f.focusScale().SpeedButton38Click(); }, 200134},
+                      StepCase{"LongUp99_9", 200000, 99.9,
+                               [](TMainform& f) { f.focusScale().BitBtn1Click(); }, 200269},
+                      StepCase{"Short100", 200000, 100.0,
+                               [](TMainform& f) { f.focusScale().SpeedButton27Click(); }, 199973},
+                      StepCase{"Middle100", 200000, 100.0,
+                               [](TMainform& f) { f.focusScale().SpeedButton39Click(); }, 199919},
+                      StepCase{"Long100", 200000, 100.0,
+                               [](TMainform& f) { f.focusScale().SpeedButton3Click9(); }, 199812},
+                      StepCase{"ShortUp100", 200000, 100.0,
+                               [](TMainform& f) { f.focusScale().SpeedButton29Click(); }, 200027},
+                      StepCase{"MiddleUp100", 200000, 100.0,
+                               [](TMainform& f) { f.focusScale().SpeedButton38Click(); }, 200081},
+                      StepCase{"LongUp100", 200000, 100.0,
+                               [](TMainform& f) { f.focusScale().BitBtn1Click(); }, 200188}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StepMoves, AreIgnoredWhileACommandIsBeingWritten) {
     Bench bench;
     bench.state().TargetLocation = 200000;
     bench.state().FocusActive = true;
-    bench.form.BitBtn1Click();
+    bench.form.focusScale().BitBtn1Click();
     EXPECT_EQ(bench.state().TargetLocation, 200000);
     EXPECT_TRUE(bench.serial.written.empty());
 }
@@ -135,7 +145,7 @@ TEST_P(BlockClicks, MoveToTheBlockClickedOnTheMainAxis) {
     bench.state().IOWaarden.CollimatorLens = c.collimator_lens;
     bench.state().FocusAtPreset = true;
     bench.dialogs.answers.assign(c.answers.begin(), c.answers.end());
-    bench.form.PaintBox3MouseDown(c.x);
+    bench.form.focusScale().PaintBox3MouseDown(c.x);
     EXPECT_EQ(bench.dialogs.shown.size(), c.questions);
     if (c.questions > 0) {
         EXPECT_EQ(bench.dialogs.shown[0].text, "Make sure the projector will not touch the lens!");
@@ -181,7 +191,7 @@ TEST(BlockClicks, NeverSendTheTargetBeyondTheStroke) {
     // a target 337 counts beyond the far end of the stroke.
     CalcEncoderToFocusDraw(bench.state(), 2 * 53771 - 1);
     ASSERT_EQ(bench.state().Meting.FocusPosFine, 2004);
-    bench.form.PaintBox3MouseDown(45);
+    bench.form.focusScale().PaintBox3MouseDown(45);
     EXPECT_EQ(bench.state().TargetLocation, 1000);
     EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(1000)});
 
@@ -190,7 +200,7 @@ TEST(BlockClicks, NeverSendTheTargetBeyondTheStroke) {
     CalcEncoderToFocusDraw(bench.state(), 8 * 53771);
     ASSERT_EQ(bench.state().Meting.FocusPosFine, 4);
     bench.serial.written.clear();
-    bench.form.PaintBox3MouseDown(900);
+    bench.form.focusScale().PaintBox3MouseDown(900);
     EXPECT_EQ(bench.state().TargetLocation, 537500);
     EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(537500)});
 }
@@ -199,7 +209,7 @@ TEST(BlockClicks, TheSameBlockMovesNothing) {
     Bench bench;
     bench.state().Meting.FocusPosRuw = 4;
     bench.state().FocusAtPreset = true;
-    bench.form.PaintBox3MouseDown(300);
+    bench.form.focusScale().PaintBox3MouseDown(300);
     EXPECT_TRUE(bench.serial.written.empty());
     EXPECT_FALSE(bench.state().FocusAtPreset);
 }
@@ -211,12 +221,12 @@ TEST(FineScale, AClickAndADragMoveWithinTheBlock) {
     bench.state().TargetLocation = 80771;
 
     // Round(446 / 0.4465) = 999: 27 counts a fine unit back from the end of block 2.
-    bench.form.PaintBox2MouseDown(446);
+    bench.form.focusScale().PaintBox2MouseDown(446);
     EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(107542 - 27 * 1001)});
     EXPECT_TRUE(bench.state().FocusMouseDown);
-    bench.form.PaintBox2MouseMove(0);
-    bench.form.PaintBox2MouseUp();
-    bench.form.PaintBox2MouseMove(893);
+    bench.form.focusScale().PaintBox2MouseMove(0);
+    bench.form.focusScale().PaintBox2MouseUp();
+    bench.form.focusScale().PaintBox2MouseMove(893);
     // The left end is the block's first count, not 229 counts into block 1.
     EXPECT_EQ(bench.serial.written,
               (std::vector<std::string>{Bench::move(107542 - 27 * 1001), Bench::move(BlockSize)}))
@@ -229,7 +239,7 @@ TEST(FineScale, AClickOnTheCurrentPositionSendsNothing) {
     bench.state().Meting.FocusPosRuw = 2;
     bench.state().Meting.FocusPosFine = 999;
     bench.state().FocusAtPreset = true;
-    bench.form.PaintBox2MouseDown(446);
+    bench.form.focusScale().PaintBox2MouseDown(446);
     EXPECT_TRUE(bench.serial.written.empty());
     EXPECT_TRUE(bench.state().FocusMouseDown);
     EXPECT_FALSE(bench.state().FocusAtPreset);
@@ -239,11 +249,11 @@ TEST(FineScale, NeverSendsTheTargetBeyondTheStepRange) {
     Bench bench;
     bench.state().Meting.FocusPosRuw = 1;
     bench.state().Meting.FocusPosFine = 1000;
-    bench.form.PaintBox2MouseDown(0); // block 1, fine 0: -229 counts unclamped
+    bench.form.focusScale().PaintBox2MouseDown(0); // block 1, fine 0: -229 counts unclamped
     EXPECT_EQ(bench.state().TargetLocation, 1000);
-    bench.form.PaintBox2MouseUp();
+    bench.form.focusScale().PaintBox2MouseUp();
     bench.state().Meting.FocusPosRuw = 10;
-    bench.form.PaintBox2MouseDown(919); // block 10, fine 2058: 539276 counts unclamped
+    bench.form.focusScale().PaintBox2MouseDown(919); // block 10, fine 2058: 539276 counts unclamped
     EXPECT_EQ(bench.state().TargetLocation, 537500);
     EXPECT_EQ(bench.serial.written,
               (std::vector<std::string>{Bench::move(1000), Bench::move(537500)}));
@@ -266,11 +276,11 @@ TEST_P(FineScaleDrag, StaysInTheBlockItBeganIn) {
     bench.state().IOWaarden.CollimatorLens = drag.collimator_lens;
     bench.state().Meting.FocusPosRuw = drag.block;
     bench.state().Meting.FocusPosFine = 1000;
-    bench.form.PaintBox2MouseDown(450);
+    bench.form.focusScale().PaintBox2MouseDown(450);
     for (int event = 0; event < 4; ++event) {
-        bench.form.PaintBox2MouseMove(drag.end_x + event % 2);
+        bench.form.focusScale().PaintBox2MouseMove(drag.end_x + event % 2);
     }
-    bench.form.PaintBox2MouseUp();
+    bench.form.focusScale().PaintBox2MouseUp();
     ASSERT_EQ(bench.serial.written.size(), 5u);
     for (const std::string& sent : bench.serial.written) {
         const int target = StrokeCounts - std::stoi(sent.substr(1));
@@ -294,13 +304,13 @@ TEST(FineScale, ADragAndABlockClickUpdateTheOffsetAndClearTheRecallMarker) {
     bench.state().SetupSettings.BFAfstand = 200000;
     bench.state().Meting.FocusPosRuw = 4;
     bench.state().Meting.FocusPosFine = 1000;
-    bench.form.PaintBox2MouseDown(450);
-    bench.form.PaintBox2MouseMove(600);
+    bench.form.focusScale().PaintBox2MouseDown(450);
+    bench.form.focusScale().PaintBox2MouseMove(600);
     EXPECT_EQ(bench.state().Meting.BFOffset, bench.state().TargetLocation - 200000);
-    bench.form.PaintBox2MouseUp();
+    bench.form.focusScale().PaintBox2MouseUp();
 
     bench.state().FocusAtRecall = true;
-    bench.form.PaintBox3MouseDown(600); // block 7
+    bench.form.focusScale().PaintBox3MouseDown(600); // block 7
     EXPECT_EQ(bench.state().Meting.FocusPosRuw, 7);
     EXPECT_EQ(bench.state().Meting.BFOffset, bench.state().TargetLocation - 200000);
     EXPECT_FALSE(bench.state().FocusAtRecall);

@@ -1,3 +1,4 @@
+#include "app/focus_scale_area.h"
 #include "app/mainform.h"
 
 #include "platform/doubles/fake_capture_device.h"
@@ -140,7 +141,7 @@ TEST_P(ControllerReturns, IsHomedAgainAndGoesBackToTheTarget) {
     form.FormCreate();
     ASSERT_TRUE(bench.runUntil([&] { return commandsOf(controller) == HomingCommands; }));
     form.state().TargetLocation = 300000;
-    form.BitBtn13Click(); // to the infinity reference, 268855
+    form.focusScale().goToInfinity(); // to the infinity reference, 268855
     ASSERT_TRUE(bench.runUntil([&] { return controller.physicalPosition() == 537710 - 268855; }));
 
     controller.powerCycle();

@@ -1,3 +1,4 @@
+#include "app/focus_scale_area.h"
 #include "app/translation_table.h"
 #include "tests/app/window_under_test.h"
 #include "tests/wait_for.h"
@@ -161,7 +162,7 @@ TEST_P(FailedStart, ShowsWhyKeepsTheFilesAndLeavesAWayOut) {
         << "the buttons under the progress bar are reachable";
 
     s.form.information().Chinese1Click();
-    s.form.Signagelookingtowardscamera1Click();
+    s.form.focusScale().Signagelookingtowardscamera1Click();
     EXPECT_EQ(s.station.read("Korvane.ini"), c.settings) << "never rewritten from half a read";
     EXPECT_EQ(s.station.exists("Korvane.ini.damaged"), c.damaged_copy);
     if (c.damaged_copy) {
@@ -203,7 +204,7 @@ TEST_P(UnknownLanguage, GivesEnglishOnceAndAWorkingInstrumentAndKeepsTheStoredLi
     EXPECT_TRUE(s.serial.isOpen()) << "start-up went on to the port";
     EXPECT_EQ(s.form.state().fase, HomingPhase::FirstRun) << "and to homing";
 
-    s.form.Signagelookingtowardscamera1Click();
+    s.form.focusScale().Signagelookingtowardscamera1Click();
     EXPECT_NE(s.station.read("Korvane.ini").find("\r\n" + stored + "\r\n"), std::string::npos)
         << "the stored line stays until a language is chosen";
     s.form.information().Chinese1Click();
@@ -262,7 +263,7 @@ TEST(Languages, ChineseFromTheSettingsFileAppliesAtStartUp) {
 TEST(ShimSignage, TheChoiceIsCheckedAndStored) {
     Station s;
     s.form.FormCreate();
-    s.form.Signagelookingtowardscamera1Click();
+    s.form.focusScale().Signagelookingtowardscamera1Click();
     EXPECT_EQ(s.form.state().SetupSettings.ShimSignage, 1);
     EXPECT_TRUE(
         s.form.findChild<QAction*>(QStringLiteral("Signagelookingtowardscamera1"))->isChecked());
@@ -270,7 +271,7 @@ TEST(ShimSignage, TheChoiceIsCheckedAndStored) {
         s.form.findChild<QAction*>(QStringLiteral("Signagelookingfromcamera1"))->isChecked());
     const std::string stored = s.station.read("Korvane.ini");
     EXPECT_EQ(stored.substr(stored.size() - 8), "\r\n1\r\n1\r\n") << "line 19 holds the signage";
-    s.form.Signagelookingfromcamera1Click();
+    s.form.focusScale().Signagelookingfromcamera1Click();
     EXPECT_EQ(s.form.state().SetupSettings.ShimSignage, 0);
     EXPECT_TRUE(
         s.form.findChild<QAction*>(QStringLiteral("Signagelookingfromcamera1"))->isChecked());

@@ -1,4 +1,5 @@
 #include "actuator/position_math.h"
+#include "app/focus_scale_area.h"
 #include "app/mainform.h"
 #include "common/focus_scale_geometry.h"
 #include "tests/app/memory_bench.h"
@@ -27,7 +28,7 @@ void homeAndGoToInfinity(MemoryBench& bench) {
     bench.form.FormCreate();
     ASSERT_TRUE(bench.runUntil([&] { return commandsOf(bench.controller) == HomingCommands; }));
     ASSERT_TRUE(bench.runUntil([&] { return !bench.controller.isMoving(); }));
-    bench.form.BitBtn13Click();
+    bench.form.focusScale().goToInfinity();
     ASSERT_TRUE(bench.runUntil([&] {
         return bench.form.state().PreviousLocation == ActuatorCountsOfTarget(infinity_target);
     }));
@@ -119,9 +120,9 @@ TEST_P(StopShortOfTheTarget, TheScaleFollowsWhereTheControllerStopped) {
     homeAndGoToInfinity(bench);
     startLongMove(bench);
     if (GetParam().shortcut) {
-        form.St1Click();
+        form.focusScale().St1Click();
     } else {
-        form.BitBtn3Click();
+        form.focusScale().BitBtn3Click();
     }
     ASSERT_TRUE(bench.runUntil([&] { return form.state().TargetLocation != far_target; }));
     ASSERT_TRUE(bench.runUntil([&] { return !bench.controller.isMoving(); }));

@@ -1,4 +1,5 @@
 #include "app/caption_fit.h"
+#include "app/focus_scale_area.h"
 #include "app/picture_button.h"
 #include "app/screen_layouts.h"
 #include "tests/app/window_under_test.h"
@@ -184,7 +185,7 @@ TEST(FocusScaleTexts, TheFocalLengthBoxEndsBeforeTheDeSqueezeBadgeAndHoldsItsFig
     ASSERT_NE(Edit6, nullptr);
     EXPECT_LT(Edit6->geometry().right(), 724) << "the badge is drawn at 724";
     window.state().Meting.FocalLenght = 1200;
-    window.form.DrawFocusAxis();
+    window.form.focusScale().DrawFocusAxis();
     ASSERT_EQ(Edit6->text(), QStringLiteral("1200.0 mm"));
     const QFontMetrics metrics(Edit6->font());
     const QMargins margins = Edit6->textMargins();
@@ -203,7 +204,7 @@ TEST(FocusScaleTexts, TheOffsetStaysOnOneLineInsideItsBox) {
     for (const auto& [counts, shown] : {std::pair{0, "0.000 mm"}, std::pair{12207, "18.161 mm"},
                                         std::pair{-82980, "-123.457 mm"}}) {
         window.state().Meting.BFOffset = counts;
-        window.form.DrawFocusAxis();
+        window.form.focusScale().DrawFocusAxis();
         ASSERT_EQ(RichEdit1->toPlainText().toStdString(), shown);
         EXPECT_EQ(RichEdit1->document()->lineCount(), 1);
         EXPECT_LE(RichEdit1->document()->idealWidth(), RichEdit1->viewport()->width());

@@ -1,4 +1,5 @@
 #include "actuator/position_math.h"
+#include "app/focus_scale_area.h"
 #include "app/screens.h"
 #include "tests/app/window_under_test.h"
 
@@ -151,10 +152,10 @@ TEST(MovesWithoutTheActuator, LeaveTheScaleAndTheTargetAsTheyWere) {
     window.state().TargetLocation = 200000;
     window.state().Meting.FocusPosRuw = 4;
     window.state().SetupSettings.BFAfstand = 300000;
-    window.form.BitBtn13Click(); // infinity
-    window.form.PaintBox3MouseDown(600);
-    window.form.PaintBox2MouseDown(100);
-    window.form.SpeedButton29Click();
+    window.form.focusScale().goToInfinity(); // infinity
+    window.form.focusScale().PaintBox3MouseDown(600);
+    window.form.focusScale().PaintBox2MouseDown(100);
+    window.form.focusScale().SpeedButton29Click();
     EXPECT_EQ(window.state().TargetLocation, 200000);
     EXPECT_EQ(window.state().Meting.FocusPosRuw, 4);
     EXPECT_FALSE(window.state().FocusAtPreset) << "no preset marker for a move never made";

@@ -1,3 +1,4 @@
+#include "app/focus_scale_area.h"
 #include "app/mainform.h"
 
 #include "platform/doubles/fake_capture_device.h"
@@ -233,7 +234,7 @@ TEST(SilentController, ShowsTheErrorGlyphKeepsPollingAndIsHomedWhenItAnswers) {
         << "the error glyph on the focus button";
     EXPECT_TRUE(form.findChild<QTimer*>(QStringLiteral("Timer5"))->isActive());
     bench.serial.written.clear();
-    form.BitBtn13Click();
+    form.focusScale().goToInfinity();
     EXPECT_TRUE(bench.serial.written.empty()) << "no moves to a controller that does not answer";
 
     bench.serial.deliver("`l5000`:11`");

@@ -1,3 +1,4 @@
+#include "app/focus_scale_area.h"
 #include "display/zoom_track.h"
 #include "tests/app/layout_findings.h"
 #include "tests/app/window_under_test.h"
@@ -48,7 +49,7 @@ struct LongestTexts : WindowUnderTest {
         if (chinese) {
             form.information().Chinese1Click();
         }
-        form.DrawFocusAxis();
+        form.focusScale().DrawFocusAxis();
         if (view.before) {
             view.before(form);
         }
