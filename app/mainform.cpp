@@ -279,7 +279,7 @@ void TMainform::buildTimers() {
 }
 
 void TMainform::buildMenus() {
-    // The service item stays out of the menu; only its short-cut reaches it.
+    // The service item stays out of the move menu; only its short-cut reaches it.
     auto* Service1 = new QAction(QStringLiteral("Service"), this);
     Service1->setObjectName(QStringLiteral("Service1"));
     Service1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
