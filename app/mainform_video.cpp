@@ -130,9 +130,7 @@ void TMainform::connectVideoControls() {
 }
 
 void TMainform::showToggle(QWidget* panel, bool on, const QColor& on_colour) {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, on ? on_colour : ButtonFace);
-    panel->setPalette(palette);
+    korvane::showToggle(*panel, on, on_colour);
 }
 
 // Camera frames and the display tick.
