@@ -1,9 +1,11 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
-#include "app/keypad_forms.h"
+#include "app/focus_keypads.h"
+#include "app/focus_menu.h"
 #include "app/notice_line.h"
 #include "app/paint_box.h"
+#include "app/preset_screen.h"
 #include "app/shape_widget.h"
 #include "app/zoom_track_screen.h"
 #include "platform/bar_indicator.h"
@@ -48,7 +50,7 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                             if (!timers_[9]->isActive())
                                 timers_[9]->start();
                         },
-                    .set_keypad_enabled = [this](bool on) { BitBtn11->setEnabled(on); },
+                    .set_keypad_enabled = [this](bool on) { keypads_->enableFocusDistance(on); },
                     .show_target_location =
                         [this](int target) { Edit3->setText(QString::number(target)); },
                     .show_error =
@@ -163,7 +165,6 @@ void TMainform::buildToolPanels() {
     connectClicks({
         {"SpeedButton22", &TMainform::SpeedButton22Click},
         {"SpeedButton19", &TMainform::SpeedButton19Click},
-        {"SpeedButton8", &TMainform::SpeedButton8Click},
         {"SpeedButton17", &TMainform::SpeedButton17Click},
     });
 
@@ -204,11 +205,7 @@ void TMainform::buildZoomTrackScreen() {
             .open = [this] { switchTo(Screen::ZoomTracking); },
             .leave = [this] { leaveScreen(Screen::ZoomTracking); },
             .show_error = [this](const char* key) { showErrorScreen(key); },
-            .type_focal_length =
-                [this] {
-                    FocalInputForm->FormShow(FocalInputKind::FocalLength);
-                    devices_.dialogs.runModal(*FocalInputForm);
-                },
+            .type_focal_length = [this] { keypads_->SpeedButton50Click(); },
             .go_to_infinity = [this] { BitBtn13Click(); },
             .automatic_gain = [this] { SpeedButton13Click(); },
             .show_focus_scale = [focus_scale](bool shown) { focus_scale->setVisible(shown); },
@@ -217,6 +214,50 @@ void TMainform::buildZoomTrackScreen() {
             .press_scale = [this](int x) { PaintBox2MouseDown(x); },
             .drag_scale = [this](int x) { PaintBox2MouseMove(x); },
             .release_scale = [this] { PaintBox2MouseUp(); },
+        });
+}
+
+void TMainform::buildFocusMenu() {
+    focus_menu_ = std::make_unique<FocusMenu>(*this, state_, *this, devices_.dialogs);
+    connectClicks({
+        {"SpeedButton16", &TMainform::SpeedButton13Click},
+        {"SpeedButton5", &TMainform::SpeedButton5Click},
+    });
+    buildThroughFocusControls();
+    buildPresetScreen();
+    buildScaleCheckControls();
+}
+
+void TMainform::buildPresetScreen() {
+    preset_screen_ = std::make_unique<PresetScreen>(
+        *this, state_, *this, devices_.dialogs, actuator_,
+        PresetHooks{
+            .moves_refused = [this](bool tell) { return movesRefused(tell); },
+            .draw_focus_axis = [this] { DrawFocusAxis(); },
+            .show_offset = [this] { CalcOffsetValue(); },
+        });
+    connectClicks({{"BitBtn13", &TMainform::BitBtn13Click}});
+}
+
+void TMainform::buildKeypads() {
+    keypads_ = std::make_unique<FocusKeypads>(
+        *this, state_, *this, devices_.dialogs, actuator_,
+        KeypadHooks{
+            .moves_refused = [this](bool tell) { return movesRefused(tell); },
+            .draw_focus_axis = [this] { DrawFocusAxis(); },
+            .show_offset = [this] { CalcOffsetValue(); },
+            .show_file_written = [this](const std::string& path) { showFileWritten(path); },
+            .show_camera_settings =
+                [this] {
+                    const Setup& s = state_.SetupSettings;
+                    ProgBar1->setValue(s.MeetZoomFactor);
+                    ProgBar3->setValue(s.Gain);
+                    ProgBar4->setValue(s.GraphGain);
+                    devices_.capture.setContrast(s.Gain);
+                    AnaDeSqueze(s.Squeeze, s.SqueezeFit);
+                },
+            .choose_measure_size = [this](int size) { setMeasureSize(size); },
+            .show_recall_date = [this](const QString& date) { Edit1->setText(date); },
         });
 }
 
@@ -317,10 +358,10 @@ void TMainform::closeEvent(QCloseEvent* event) {
 
 void TMainform::Service1Click() {
     state_.SetupSettings.ServiceMode = !state_.SetupSettings.ServiceMode;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Edit3, ComboBox1, cbVideoInputDevice, CheckBox1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit3, ComboBox1, cbVideoInputDevice}) {
         control->setVisible(state_.SetupSettings.ServiceMode);
     }
+    preset_screen_->setServiceMode(state_.SetupSettings.ServiceMode);
 }
 
 } // namespace korvane

@@ -18,7 +18,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -42,12 +41,13 @@ namespace korvane {
 
 enum class ReportVersion;
 class BarIndicator;
-class TFocalInputForm;
-class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 class NoticeLine;
 class ZoomTrackScreen;
+class FocusMenu;
+class PresetScreen;
+class FocusKeypads;
 struct ThroughFocusSession;
 struct ScaleCheckSession;
 
@@ -127,7 +127,6 @@ class TMainform : public QWidget, public ScreenHost {
     void BitBtn51Click();
     void Image1MouseDown(int X, int Y);
     void Shape1MouseDown(QWidget& shape, int X, int Y);
-    void BitBtn54Click();
     void SpeedButton14Click();
     void SpeedButton6Click();
     void SpeedButton36Click();
@@ -162,8 +161,6 @@ class TMainform : public QWidget, public ScreenHost {
     void SpeedButton19Click();
     void SpeedButton26Click();
     void SpeedButton28Click();
-    // "Macro": the short mount lengths for macro lenses, stored.
-    void BitBtn53Click();
     void SpeedButton30Click();
     void BitBtn10Click();
     // "LOG": writes the service log Korvane.log into the station folder.
@@ -203,11 +200,6 @@ class TMainform : public QWidget, public ScreenHost {
     void BitBtn13Click();
     void BitBtn3Click();
     void St1Click();
-    // Screens on the way to the infinity button.
-    void SpeedButton8Click();
-    void SpeedButton47Click();
-    void SpeedButton46Click();
-    void SpeedButton40Click();
     // The through-focus view and auto focus (mainform_through_focus.cpp).
     void ThroughFocusButtonClick();
     void AutoFocusButtonClick();
@@ -225,23 +217,10 @@ class TMainform : public QWidget, public ScreenHost {
     bool scaleCheckShown() const;
     bool scaleCheckRunning() const;
 
-    // Preset distances and banks.
-    void FillPresetButtons();
-    void PresetValue(int nummer);
-    void GetValue(int nummer);
-    void GrabValue(int nummer);
-    void BitBtn44Click();
-    void BitBtn45Click();
-    void BitBtn46Click();
-    // Lens memories: the current state stored under a serial number, and brought back.
-    void WritePrevious(double FocalLenght, std::int32_t SerialNumber);
-    void RecallPrevious(double FocalLenght, std::int32_t SerialNumber);
-    // The keypads: focal length ("Set F"), focus distance, and the lens memory's serial number.
-    void SpeedButton50Click();
-    void BitBtn11Click();
-    void SpeedButton11Click();
-    // The unit toggle "Meter" / "Feet".
-    void SpeedButton32Click();
+    // The focus menu, the preset screen and the keypads on the menu.
+    FocusMenu& focusMenu() { return *focus_menu_; }
+    PresetScreen& presetScreen() { return *preset_screen_; }
+    FocusKeypads& keypads() { return *keypads_; }
     // Service mode on or off (Shift+F1).
     void Service1Click();
 
@@ -289,18 +268,11 @@ class TMainform : public QWidget, public ScreenHost {
     void chooseDeSqueeze(int code);
     // Where the camera picture stands now.
     PicturePlacement shownPicture() const;
+    // The focus menu, the preset screen and the keypads are components of their own; the
+    // window lends them the focus scale.
     void buildFocusMenu();
     void buildPresetScreen();
-    void chooseBank(int bank);
-    // 0 for the metric list of the distance table, 1 for feet.
-    int unitScale() const;
-    // The distance-table entry of a preset in the current bank and unit; none outside the table.
-    AfstandRecord* presetEntry(int nummer);
-    // The unit toggle names the unit in force.
-    void showUnit();
     void buildKeypads();
-    // Moves the target to a focus distance typed on the keypad.
-    void moveToFocusDistance(double distance_m);
     // Zoom tracking is a screen of its own; the window lends it the keypad and the focus scale.
     void buildZoomTrackScreen();
     void buildMeasureTools();
@@ -382,16 +354,10 @@ class TMainform : public QWidget, public ScreenHost {
     QLineEdit* Edit6 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QTextEdit* RichEdit1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
-    std::array<QWidget*, 3> bank_panels_{};
-    std::array<QPushButton*, 30> preset_buttons_{};
-    QWidget* Panel15 = nullptr;
     QWidget* Panel6 = nullptr;
     QWidget* Panel7 = nullptr;
     QWidget* Panel14 = nullptr;
-    QWidget* Panel27 = nullptr;
-    QWidget* Panel28 = nullptr;
     QWidget* Panel30 = nullptr;
     ShapeWidget* Shape1 = nullptr;
     ShapeWidget* Shape2 = nullptr;
@@ -404,8 +370,6 @@ class TMainform : public QWidget, public ScreenHost {
     QLineEdit* Edit4 = nullptr;
     QLineEdit* Edit5 = nullptr;
     QLineEdit* Edit2 = nullptr;
-    QWidget* Panel17 = nullptr;
-    QPushButton* BitBtn11 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* cbVideoInputDevice = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -425,7 +389,6 @@ class TMainform : public QWidget, public ScreenHost {
     QLabel* Label3 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
-    QPushButton* SpeedButton41 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QToolButton* Button6 = nullptr;
     QLabel* Label6 = nullptr;
@@ -435,9 +398,9 @@ class TMainform : public QWidget, public ScreenHost {
     QAction* Signagelookingtowardscamera1 = nullptr;
 
     std::unique_ptr<ZoomTrackScreen> zoom_track_;
-    // Created once after the window and reused.
-    std::unique_ptr<TFocalInputForm> FocalInputForm;
-    std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;
+    std::unique_ptr<FocusMenu> focus_menu_;
+    std::unique_ptr<PresetScreen> preset_screen_;
+    std::unique_ptr<FocusKeypads> keypads_;
 
     DisplayPicture display_picture_;
     long frames_received_ = 0;

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/control_factory.h"
+#include "app/preset_screen.h"
 #include "app/version.h"
 #include "storage/file_text.h"
 #include "storage/settings_file.h"
@@ -92,7 +93,7 @@ void TMainform::switchLanguage(Language language, const char* name) {
     runAction([&] {
         state_.SetupSettings.Language = name;
         translator_.setLanguage(language, *this);
-        showUnit();
+        preset_screen_->showUnit();
         // The captions of the table name no state; the states are named again.
         AnaDeSqueze(shown_squeeze_, shown_fit_);
         CHSwitch();

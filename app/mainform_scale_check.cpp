@@ -3,6 +3,7 @@
 #include "actuator/position_math.h"
 #include "app/control_factory.h"
 #include "app/paint_box.h"
+#include "app/preset_screen.h"
 #include "focus/focus_scale_check.h"
 
 #include <QDoubleSpinBox>
@@ -128,7 +129,7 @@ void TMainform::ScaleCheckStartClick() {
     const auto distance_mm_of = [this](int counts) { return focusDistanceMmOf(counts); };
     ScaleCheckResult check;
     check.bank = state_.SetupSettings.MemBank;
-    check.scale = unitScale();
+    check.scale = preset_screen_->unitScale();
     check.focal_length_mm = state_.Meting.FocalLenght;
     check.tolerance_dof = session.tolerance->value();
     check.rows = ScaleCheckMarks(state_.Afstandtabel, check.bank, check.scale, distance_mm_of);

@@ -3,7 +3,9 @@
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
 #include "app/control_factory.h"
+#include "app/focus_menu.h"
 #include "app/paint_box.h"
+#include "app/preset_screen.h"
 #include "app/version.h"
 #include "app/zoom_track_screen.h"
 #include "display/zoom_track.h"
@@ -129,14 +131,14 @@ void TMainform::runStartupSteps() {
     state_.CurrentWaarde = 1;
     MODDistance(state_);
     applyStoredLanguage();
-    showUnit();
+    preset_screen_->showUnit();
     state_.Shape = state_.SetupSettings.MSx == state_.SetupSettings.MSy ? 0 : 1;
     if (state_.SetupSettings.MemBank >= 0 && state_.SetupSettings.MemBank < PresetBanks) {
-        chooseBank(state_.SetupSettings.MemBank);
+        preset_screen_->chooseBank(state_.SetupSettings.MemBank);
     }
     showMeasureSize();
     showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
-    showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
+    focus_menu_->showSettings();
     showShimSignage();
     const auto directions = RadioGroup1->findChildren<QRadioButton*>();
     if (state_.SetupSettings.SqueezeFit >= 0 &&

@@ -1,3 +1,4 @@
+#include "app/focus_keypads.h"
 #include "app/mainform.h"
 #include "tests/app/window_under_test.h"
 
@@ -48,17 +49,17 @@ TEST_P(WrittenFile, IsNamedOverThePictureWithoutABox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrittenFile,
-    ::testing::Values(WrittenCase{"ServiceLog", [](Bench& b) { b.form.Button1Click(); },
-                                  "Korvane.log"},
-                      WrittenCase{"LensMemory", [](Bench& b) { b.form.WritePrevious(35.6, 47); },
-                                  "previous/356mm-47.KRV"},
-                      WrittenCase{"Report",
-                                  [](Bench& b) {
-                                      b.dialogs.save_answers = {b.station.path("report/r1")};
-                                      b.dialogs.answers = {MessageAnswer::No};
-                                      b.form.SpeedButton17Click();
-                                  },
-                                  "report/r1.pdf"}),
+    ::testing::Values(
+        WrittenCase{"ServiceLog", [](Bench& b) { b.form.Button1Click(); }, "Korvane.log"},
+        WrittenCase{"LensMemory", [](Bench& b) { b.form.keypads().WritePrevious(35.6, 47); },
+                    "previous/356mm-47.KRV"},
+        WrittenCase{"Report",
+                    [](Bench& b) {
+                        b.dialogs.save_answers = {b.station.path("report/r1")};
+                        b.dialogs.answers = {MessageAnswer::No};
+                        b.form.SpeedButton17Click();
+                    },
+                    "report/r1.pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Asked to show the report where no program can: the operator is told where the file is.
