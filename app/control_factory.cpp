@@ -158,10 +158,10 @@ QWidget* buildScreenPanel(QWidget* window, const ScreenLayout& layout) {
     return panel;
 }
 
-void showToggle(QWidget* panel, bool on, const QColor& on_colour) {
-    QPalette palette = panel->palette();
+void showToggle(QWidget& panel, bool on, const QColor& on_colour) {
+    QPalette palette = panel.palette();
     palette.setColor(QPalette::Window, on ? on_colour : ButtonFace);
-    panel->setPalette(palette);
+    panel.setPalette(palette);
 }
 
 void connectClick(QWidget& parent, const char* name, std::function<void()> handler) {

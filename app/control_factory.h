@@ -31,9 +31,8 @@ PaintBox* makePaintBox(QWidget* parent, const char* name, QRect geometry);
 // The colours of a toggle's panel: off, and on.
 inline const QColor ButtonFace{0xF0, 0xF0, 0xF0};
 inline const QColor ActiveColour{ActiefKleur.red, ActiefKleur.green, ActiefKleur.blue};
-
-// A toggle's panel (or a signal lamp) coloured `on_colour` when on, button face when off.
-void showToggle(QWidget* panel, bool on, const QColor& on_colour);
+// Colours a toggle's panel (or a signal lamp): `on_colour` when on, the button face when off.
+void showToggle(QWidget& panel, bool on, const QColor& on_colour);
 
 // Makes every control of `controls` in `parent`, each as its kind is made.
 void buildControls(QWidget* parent, std::span<const ControlDesign> controls);

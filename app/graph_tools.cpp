@@ -79,7 +79,7 @@ void GraphTools::showGraphGain() {
 }
 
 void GraphTools::showTopLine() {
-    showToggle(Panel30, state_.SetupSettings.MaxLine, Qt::red);
+    showToggle(*Panel30, state_.SetupSettings.MaxLine, Qt::red);
 }
 
 } // namespace korvane

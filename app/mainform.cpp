@@ -3,6 +3,8 @@
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
 #include "app/error_screen.h"
+#include "app/focus_keypads.h"
+#include "app/focus_menu.h"
 #include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
 #include "app/information_screen.h"
@@ -10,6 +12,7 @@
 #include "app/measure_tools.h"
 #include "app/notice_line.h"
 #include "app/paint_box.h"
+#include "app/preset_screen.h"
 #include "app/scale_check_view.h"
 #include "app/shape_widget.h"
 #include "app/shut_down_screen.h"
@@ -56,7 +59,7 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                             if (!timers_[9]->isActive())
                                 timers_[9]->start();
                         },
-                    .set_keypad_enabled = [this](bool on) { BitBtn11->setEnabled(on); },
+                    .set_keypad_enabled = [this](bool on) { keypads_->enableFocusDistance(on); },
                     .show_target_location =
                         [this](int target) { Edit3->setText(QString::number(target)); },
                     .show_error =
@@ -169,7 +172,6 @@ void TMainform::buildToolPanels() {
     progbar7 = control<BarIndicator>("progbar7");
     progbar7->setShowText(false);
     connectClicks({
-        {"SpeedButton8", &TMainform::SpeedButton8Click},
         {"SpeedButton17", &TMainform::SpeedButton17Click},
     });
 
@@ -228,11 +230,7 @@ void TMainform::buildZoomTrackScreen() {
             .open = [this] { switchTo(Screen::ZoomTracking); },
             .leave = [this] { leaveScreen(Screen::ZoomTracking); },
             .show_error = [this](const char* key) { showErrorScreen(key); },
-            .type_focal_length =
-                [this] {
-                    FocalInputForm->FormShow(FocalInputKind::FocalLength);
-                    devices_.dialogs.runModal(*FocalInputForm);
-                },
+            .type_focal_length = [this] { keypads_->SpeedButton50Click(); },
             .go_to_infinity = [this] { focus_scale_->goToInfinity(); },
             .automatic_gain = [this] { graph_tools_->SpeedButton13Click(); },
             .show_focus_scale = [focus_scale](bool shown) { focus_scale->setVisible(shown); },
@@ -259,7 +257,47 @@ void TMainform::buildScaleCheckView() {
         *this, state_, devices_.dialogs, *this, *through_focus_,
         ScaleCheckHooks{
             .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
-            .unit_scale = [this] { return unitScale(); },
+            .unit_scale = [this] { return preset_screen_->unitScale(); },
+        });
+}
+
+void TMainform::buildFocusMenu() {
+    focus_menu_ = std::make_unique<FocusMenu>(*this, state_, *this, devices_.dialogs);
+    buildThroughFocusView();
+    buildPresetScreen();
+    buildScaleCheckView();
+}
+
+void TMainform::buildPresetScreen() {
+    preset_screen_ = std::make_unique<PresetScreen>(
+        *this, state_, *this, devices_.dialogs, actuator_,
+        PresetHooks{
+            .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
+            .draw_focus_axis = [this] { focus_scale_->DrawFocusAxis(); },
+            .show_offset = [this] { focus_scale_->CalcOffsetValue(); },
+        });
+    connectClick(*this, "BitBtn13", [this] { focus_scale_->goToInfinity(); });
+}
+
+void TMainform::buildKeypads() {
+    keypads_ = std::make_unique<FocusKeypads>(
+        *this, state_, *this, devices_.dialogs, actuator_,
+        KeypadHooks{
+            .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
+            .draw_focus_axis = [this] { focus_scale_->DrawFocusAxis(); },
+            .show_offset = [this] { focus_scale_->CalcOffsetValue(); },
+            .show_file_written = [this](const std::string& path) { showFileWritten(path); },
+            .show_camera_settings =
+                [this] {
+                    measure_tools_->showZoom();
+                    camera_tools_->showGain();
+                    graph_tools_->showGraphGain();
+                    devices_.capture.setContrast(state_.SetupSettings.Gain);
+                    camera_tools_->AnaDeSqueze(state_.SetupSettings.Squeeze,
+                                               state_.SetupSettings.SqueezeFit);
+                },
+            .choose_measure_size = [this](int size) { measure_tools_->setMeasureSize(size); },
+            .show_recall_date = [this](const QString& date) { focus_scale_->showRecallDate(date); },
         });
 }
 
@@ -295,10 +333,9 @@ void TMainform::closeEvent(QCloseEvent* event) {
 
 void TMainform::Service1Click() {
     state_.SetupSettings.ServiceMode = !state_.SetupSettings.ServiceMode;
-    for (QWidget* control : std::initializer_list<QWidget*>{Edit3, CheckBox1}) {
-        control->setVisible(state_.SetupSettings.ServiceMode);
-    }
+    Edit3->setVisible(state_.SetupSettings.ServiceMode);
     information_->showServiceLists(state_.SetupSettings.ServiceMode);
+    preset_screen_->setServiceMode(state_.SetupSettings.ServiceMode);
 }
 
 } // namespace korvane

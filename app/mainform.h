@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -37,8 +36,6 @@ namespace korvane {
 
 enum class ReportVersion;
 class BarIndicator;
-class TFocalInputForm;
-class TStoreRecallInputForm;
 class PaintBox;
 class ShapeWidget;
 class NoticeLine;
@@ -52,6 +49,9 @@ class ScaleCheckView;
 class CameraTools;
 class GraphTools;
 class MeasureTools;
+class FocusMenu;
+class PresetScreen;
+class FocusKeypads;
 
 // The main window: owns the controls, the timers and the shared state, and wires every
 // event to a short handler. Subsystem code does the work.
@@ -121,7 +121,6 @@ class TMainform : public QWidget, public ScreenHost {
     void BarGraphDraw(bool TypeGraph);
     void Image1MouseDown(int X, int Y);
     void Shape1MouseDown(QWidget& shape, int X, int Y);
-    void BitBtn54Click();
     void PaintBox1MouseDown(int X, int Y);
     void PaintBox1MouseUp();
     // The tool screens of the camera picture and the contrast graph.
@@ -130,8 +129,6 @@ class TMainform : public QWidget, public ScreenHost {
     MeasureTools& measureTools() { return *measure_tools_; }
 
     // Information screen and languages.
-    // "Macro": the short mount lengths for macro lenses, stored.
-    void BitBtn53Click();
     void SpeedButton30Click();
     void BitBtn10Click();
     const Translator& translator() const override { return translator_; }
@@ -142,32 +139,14 @@ class TMainform : public QWidget, public ScreenHost {
     // The focus scale under the camera picture, and the move menu.
     FocusScaleArea& focusScale() { return *focus_scale_; }
 
-    // Screens on the way to the infinity button.
-    void SpeedButton8Click();
-    void SpeedButton47Click();
-    void SpeedButton46Click();
-    void SpeedButton40Click();
     // The through-focus view with auto focus, and the guided focus-scale check.
     ThroughFocusView& throughFocus() { return *through_focus_; }
     ScaleCheckView& scaleCheck() { return *scale_check_; }
 
-    // Preset distances and banks.
-    void FillPresetButtons();
-    void PresetValue(int nummer);
-    void GetValue(int nummer);
-    void GrabValue(int nummer);
-    void BitBtn44Click();
-    void BitBtn45Click();
-    void BitBtn46Click();
-    // Lens memories: the current state stored under a serial number, and brought back.
-    void WritePrevious(double FocalLenght, std::int32_t SerialNumber);
-    void RecallPrevious(double FocalLenght, std::int32_t SerialNumber);
-    // The keypads: focal length ("Set F"), focus distance, and the lens memory's serial number.
-    void SpeedButton50Click();
-    void BitBtn11Click();
-    void SpeedButton11Click();
-    // The unit toggle "Meter" / "Feet".
-    void SpeedButton32Click();
+    // The focus menu, the preset screen and the keypads on the menu.
+    FocusMenu& focusMenu() { return *focus_menu_; }
+    PresetScreen& presetScreen() { return *preset_screen_; }
+    FocusKeypads& keypads() { return *keypads_; }
     // Service mode on or off (Shift+F1).
     void Service1Click();
 
@@ -206,18 +185,11 @@ class TMainform : public QWidget, public ScreenHost {
     void buildMenus();
     // Where the camera picture stands now.
     PicturePlacement shownPicture() const;
+    // The focus menu, the preset screen and the keypads are components of their own; the
+    // window lends them the focus scale.
     void buildFocusMenu();
     void buildPresetScreen();
-    void chooseBank(int bank);
-    // 0 for the metric list of the distance table, 1 for feet.
-    int unitScale() const;
-    // The distance-table entry of a preset in the current bank and unit; none outside the table.
-    AfstandRecord* presetEntry(int nummer);
-    // The unit toggle names the unit in force.
-    void showUnit();
     void buildKeypads();
-    // Moves the target to a focus distance typed on the keypad.
-    void moveToFocusDistance(double distance_m);
     // Zoom tracking is a screen of its own; the window lends it the keypad and the focus scale.
     void buildZoomTrackScreen();
     // The through-focus view stands over the graph area and the scale check over that; the
@@ -279,12 +251,6 @@ class TMainform : public QWidget, public ScreenHost {
     QWidget* Shape4 = nullptr;
     PaintBox* PaintBox1 = nullptr;
     QLineEdit* Edit3 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    std::array<QWidget*, 3> bank_panels_{};
-    std::array<QPushButton*, 30> preset_buttons_{};
-    QWidget* Panel15 = nullptr;
-    QWidget* Panel27 = nullptr;
-    QWidget* Panel28 = nullptr;
     ShapeWidget* Shape1 = nullptr;
     ShapeWidget* Shape2 = nullptr;
     ShapeWidget* Shape3 = nullptr;
@@ -293,8 +259,6 @@ class TMainform : public QWidget, public ScreenHost {
     QLineEdit* Edit4 = nullptr;
     QLineEdit* Edit5 = nullptr;
     QLineEdit* Edit2 = nullptr;
-    QWidget* Panel17 = nullptr;
-    QPushButton* BitBtn11 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     BarIndicator* progbar7 = nullptr;
     QPushButton* SpeedButton7 = nullptr;
@@ -302,7 +266,6 @@ class TMainform : public QWidget, public ScreenHost {
     QPushButton* SpeedButton12 = nullptr;
     QWidget* Panel4 = nullptr;
     QPushButton* BitBtn10 = nullptr;
-    QPushButton* SpeedButton41 = nullptr;
 
     std::unique_ptr<FocusScaleArea> focus_scale_;
     std::unique_ptr<ZoomTrackScreen> zoom_track_;
@@ -314,9 +277,9 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<CameraTools> camera_tools_;
     std::unique_ptr<GraphTools> graph_tools_;
     std::unique_ptr<MeasureTools> measure_tools_;
-    // Created once after the window and reused.
-    std::unique_ptr<TFocalInputForm> FocalInputForm;
-    std::unique_ptr<TStoreRecallInputForm> StoreRecallInputForm;
+    std::unique_ptr<FocusMenu> focus_menu_;
+    std::unique_ptr<PresetScreen> preset_screen_;
+    std::unique_ptr<FocusKeypads> keypads_;
 
     DisplayPicture display_picture_;
     long frames_received_ = 0;

@@ -111,7 +111,7 @@ void TMainform::VideoLevelIndicator(int Level) {
         const QColor fill = colour == LevelColour::Yellow  ? QColor(0xFF, 0xFF, 0x00)
                             : colour == LevelColour::Green ? QColor(0x00, 0x80, 0x00)
                                                            : QColor(0xFF, 0x00, 0x00);
-        showToggle(Shape4, true, fill);
+        showToggle(*Shape4, true, fill);
     }
     state_.Meting.VideoLevel = Level;
 }

@@ -3,6 +3,7 @@
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
 #include "app/measure_tools.h"
+#include "app/preset_screen.h"
 #include "app/scale_check_view.h"
 #include "app/version.h"
 #include "storage/file_text.h"
@@ -64,7 +65,7 @@ void TMainform::switchLanguage(Language language, const char* name) {
     runAction([&] {
         state_.SetupSettings.Language = name;
         translator_.setLanguage(language, *this);
-        showUnit();
+        preset_screen_->showUnit();
         // The captions of the table name no state; the states are named again.
         camera_tools_->showWords();
         measure_tools_->CHSwitch();

@@ -4,11 +4,13 @@
 #include "actuator/wire_format.h"
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
+#include "app/focus_menu.h"
 #include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
 #include "app/information_screen.h"
 #include "app/measure_tools.h"
 #include "app/paint_box.h"
+#include "app/preset_screen.h"
 #include "app/version.h"
 #include "app/zoom_track_screen.h"
 #include "display/zoom_track.h"
@@ -133,14 +135,14 @@ void TMainform::runStartupSteps() {
     state_.CurrentWaarde = 1;
     MODDistance(state_);
     applyStoredLanguage();
-    showUnit();
+    preset_screen_->showUnit();
     state_.Shape = state_.SetupSettings.MSx == state_.SetupSettings.MSy ? 0 : 1;
     if (state_.SetupSettings.MemBank >= 0 && state_.SetupSettings.MemBank < PresetBanks) {
-        chooseBank(state_.SetupSettings.MemBank);
+        preset_screen_->chooseBank(state_.SetupSettings.MemBank);
     }
     measure_tools_->showMeasureSize();
     graph_tools_->showTopLine();
-    showToggle(Panel27, state_.SetupSettings.Macro, ActiveColour);
+    focus_menu_->showSettings();
     focus_scale_->showShimSignage();
     camera_tools_->showFit();
     measure_tools_->CHSwitch();

@@ -58,7 +58,7 @@ void MeasureTools::showMeasureSize() {
     const std::pair<int, const char*> panels[] = {
         {100, "Panel22"}, {250, "Panel23"}, {500, "Panel24"}, {1000, "Panel25"}};
     for (const auto& [size, name] : panels) {
-        showToggle(named(*Panel7, name), state_.SetupSettings.MSx == size, ActiveColour);
+        showToggle(*named(*Panel7, name), state_.SetupSettings.MSx == size, ActiveColour);
     }
 }
 
@@ -91,7 +91,7 @@ void MeasureTools::CHSwitch() {
     const bool on = state_.SetupSettings.CrossHair;
     BitBtn52->setText(QString::fromStdString(host_.messageText(on ? "IDS_105" : "IDS_0")));
     hooks_.show_cross_hair(on);
-    showToggle(Panel26, on, ActiveColour);
+    showToggle(*Panel26, on, ActiveColour);
 }
 
 void MeasureTools::BitBtn52Click() {

@@ -41,10 +41,10 @@ class MeasureTools {
     void showZoom();
     // The toggle of the stored measure-area size lit, the others not.
     void showMeasureSize();
-
-  private:
+    // Takes `size` (100, 250, 500 or 1000) as the measure area's size, and stores it.
     void setMeasureSize(int size);
 
+  private:
     ScreenHost& host_;
     KorvaneState& state_;
     MeasureToolsHooks hooks_;

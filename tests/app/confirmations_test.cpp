@@ -1,3 +1,4 @@
+#include "app/focus_keypads.h"
 #include "app/mainform.h"
 #include "tests/app/window_under_test.h"
 
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrittenCase{"ServiceLog",
                                   [](Bench& b) { b.form.information().Button1Click(); },
                                   "Korvane.log"},
-                      WrittenCase{"LensMemory", [](Bench& b) { b.form.WritePrevious(35.6, 47); },
+                      WrittenCase{"LensMemory",
+                                  [](Bench& b) { b.form.keypads().WritePrevious(35.6, 47); },
                                   "previous/356mm-47.KRV"},
                       WrittenCase{"Report",
                                   [](Bench& b) {

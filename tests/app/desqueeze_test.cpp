@@ -1,4 +1,5 @@
 #include "app/camera_tools.h"
+#include "app/focus_keypads.h"
 #include "app/graph_tools.h"
 #include "app/measure_tools.h"
 #include "app/paint_box.h"
@@ -351,10 +352,10 @@ TEST(LensMemory, RecallShowsTheRecalledMode) {
     Bench bench;
     bench.frame();
     bench.choose("N20Xdesqueeze1");
-    bench.form.WritePrevious(50.0, 1234);
+    bench.form.keypads().WritePrevious(50.0, 1234);
     bench.choose("Off1");
     ASSERT_EQ(bench.button(), QStringLiteral("Off"));
-    bench.form.RecallPrevious(50.0, 1234);
+    bench.form.keypads().RecallPrevious(50.0, 1234);
     EXPECT_EQ(bench.state().SetupSettings.Squeeze, 2);
     EXPECT_EQ(bench.picture(), QRect(2, 120, 640, 240));
     EXPECT_EQ(bench.button(), QStringLiteral("2.0 X"));
@@ -367,11 +368,11 @@ TEST(LensMemory, RecallShowsTheRecalledGainsAndZoomOnTheirBars) {
     s.Gain = 40;
     s.GraphGain = 7;
     s.MeetZoomFactor = 3;
-    bench.form.WritePrevious(50.0, 1234);
+    bench.form.keypads().WritePrevious(50.0, 1234);
     bench.form.cameraTools().SpeedButton31Click();  // gain up
     bench.form.graphTools().SpeedButton37Click();   // graph gain up
     bench.form.measureTools().SpeedButton20Click(); // zoom up
-    bench.form.RecallPrevious(50.0, 1234);
+    bench.form.keypads().RecallPrevious(50.0, 1234);
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar3")->value(), 40);
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar4")->value(), 7);
     EXPECT_EQ(bench.find<BarIndicator>("ProgBar1")->value(), 3);

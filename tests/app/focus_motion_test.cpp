@@ -1,5 +1,7 @@
 #include "actuator/position_math.h"
+#include "app/focus_menu.h"
 #include "app/focus_scale_area.h"
+#include "app/preset_screen.h"
 #include "tests/app/window_under_test.h"
 
 #include <QAction>
@@ -329,8 +331,8 @@ TEST_P(Infinity, MovesToTheReferenceAtFullSpeed) {
     bench.state().IOWaarden.CollimatorLens = GetParam().collimator_lens;
     bench.state().SetupSettings.BFOEnabled = false;
     if (GetParam().from_focus_menu) {
-        bench.form.SpeedButton8Click();
-        bench.form.SpeedButton46Click();
+        bench.form.focusMenu().SpeedButton8Click();
+        bench.form.presetScreen().SpeedButton46Click();
     }
     bench.form.findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
     EXPECT_EQ(bench.serial.written, std::vector<std::string>{Bench::move(268855, 12000)});

@@ -1,3 +1,4 @@
+#include "app/focus_keypads.h"
 #include "app/keypad_forms.h"
 #include "tests/app/window_under_test.h"
 
@@ -45,7 +46,7 @@ struct KeypadBench : WindowUnderTest {
 TEST(FocalLengthKeypad, StoresTheTypedFocalLengthAndItsOffsetInTheSettings) {
     KeypadBench bench;
     bench.state().TargetLocation = 239785 + 27;
-    bench.form.SpeedButton50Click();
+    bench.form.keypads().SpeedButton50Click();
     EXPECT_EQ(bench.dialogs.modal_dialogs, std::vector<std::string>{"FocalInputForm"});
     bench.press(bench.dialog("FocalInputForm"), "35.67=");
     EXPECT_DOUBLE_EQ(bench.state().Meting.FocalLenght, 35.6);
@@ -69,7 +70,7 @@ TEST_P(FocusDistanceKeypad, MovesToAReachableDistanceAndRefusesTheRest) {
     const DistanceCase& c = GetParam();
     KeypadBench bench;
     bench.state().SetupSettings.BFOEnabled = true;
-    bench.form.BitBtn11Click();
+    bench.form.keypads().BitBtn11Click();
     bench.press(bench.dialog("FocalInputForm"), c.keys);
     EXPECT_EQ(bench.serial.written, c.sent);
     std::vector<std::string> errors;
@@ -96,7 +97,7 @@ TEST(LensMemory, StoreThenRecallBringsTheLensBack) {
     s.SetupSettings.Gain = 40;
     s.SetupSettings.MSx = 250;
     s.SetupSettings.MSy = 250;
-    bench.form.SpeedButton11Click();
+    bench.form.keypads().SpeedButton11Click();
     QDialog& keypad = bench.dialog("StoreRecallInputForm");
     bench.press(keypad, "047S");
     const std::string name = "previous/750mm-47.KRV";
@@ -109,7 +110,7 @@ TEST(LensMemory, StoreThenRecallBringsTheLensBack) {
     s.SetupSettings.Gain = 0;
     s.SetupSettings.MSx = 100;
     s.CurrentWaarde = 1;
-    bench.form.SpeedButton11Click();
+    bench.form.keypads().SpeedButton11Click();
     bench.press(keypad, "47R");
     EXPECT_EQ(s.SetupSettings.Gain, 40);
     EXPECT_EQ(s.SetupSettings.MSx, 250);
@@ -137,7 +138,7 @@ TEST_P(LensMemoryRecall, AMissingOrDamagedFileChangesNothingAndMovesNothing) {
         bench.station.write("previous/750mm-12.KRV", GetParam().file);
     }
     bench.state().SetupSettings.Gain = 33;
-    bench.form.SpeedButton11Click();
+    bench.form.keypads().SpeedButton11Click();
     bench.press(bench.dialog("StoreRecallInputForm"), "12R");
     ASSERT_EQ(bench.dialogs.shown.size(), 1u);
     EXPECT_EQ(bench.dialogs.shown[0].kind, MessageKind::Error);
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LensMemory, ASerialNumberTooLongStoresNothing) {
     KeypadBench bench;
-    bench.form.SpeedButton11Click();
+    bench.form.keypads().SpeedButton11Click();
     bench.press(bench.dialog("StoreRecallInputForm"), "99999999999S");
     ASSERT_EQ(bench.dialogs.shown.size(), 1u);
     EXPECT_NE(bench.dialogs.shown[0].text.find("too long"), std::string::npos);

@@ -1,3 +1,5 @@
+#include "app/focus_menu.h"
+#include "app/preset_screen.h"
 #include "tests/app/window_under_test.h"
 
 #include <QAction>
@@ -32,8 +34,8 @@ struct PresetBench : WindowUnderTest {
         station.write("Korvane-loc.ini", PresetTable);
         startHomed();
         state().IOWaarden.CollimatorLens = lens;
-        form.SpeedButton8Click();
-        form.SpeedButton46Click();
+        form.focusMenu().SpeedButton8Click();
+        form.presetScreen().SpeedButton46Click();
         serial.written.clear();
         dialogs.shown.clear();
     }
@@ -71,7 +73,7 @@ TEST(PresetScreen, ShowsTheLabelsOfTheChosenBankAndUnitAndStoresTheBank) {
     EXPECT_NE(stored.find("\r\n1\r\n0\r\n1\r\n", stored.size() - 12), std::string::npos)
         << "line 18 holds bank 1";
 
-    bench.form.SpeedButton32Click();
+    bench.form.presetScreen().SpeedButton32Click();
     EXPECT_EQ(bench.preset(1)->text(), "1'8\"") << "feet list of bank 1";
     EXPECT_EQ(bench.button("SpeedButton41")->text(), "Feet");
 }

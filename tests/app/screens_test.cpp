@@ -1,4 +1,5 @@
 #include "actuator/position_math.h"
+#include "app/focus_menu.h"
 #include "app/focus_scale_area.h"
 #include "app/screens.h"
 #include "tests/app/window_under_test.h"
@@ -140,7 +141,7 @@ TEST(ErrorScreen, TakesItsTextInTheLanguageActiveWhenPressed) {
     WindowUnderTest window;
     noActuator(window.state());
     window.form.information().Chinese1Click();
-    window.form.SpeedButton8Click();
+    window.form.focusMenu().SpeedButton8Click();
     EXPECT_EQ(window.form.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QString::fromUtf8("没有驱动器目前"));
 }
@@ -182,7 +183,7 @@ TEST_P(FullScreen, EnlargesThePictureAndReturnsToTheMenuItCameFrom) {
     WindowUnderTest window;
     allPresent(window.state());
     if (GetParam().focus_menu_is_home) {
-        window.form.SpeedButton8Click();
+        window.form.focusMenu().SpeedButton8Click();
     }
     window.form.SpeedButton30Click();
     const auto widget = [&window](const char* name) {
@@ -241,7 +242,7 @@ TEST_P(MacroToggle, ShortensTheMountIsStoredAndWarnsOnTheLongMount) {
     window.dialogs.shown.clear();
     window.state().IOWaarden.MODShort = GetParam().mount_short;
     MODDistance(window.state());
-    window.form.BitBtn53Click();
+    window.form.focusMenu().BitBtn53Click();
     EXPECT_TRUE(window.state().SetupSettings.Macro);
     EXPECT_EQ(window.state().MODLongLenght, 536);
     EXPECT_EQ(window.station.settingsLine(14), "1");
@@ -249,7 +250,7 @@ TEST_P(MacroToggle, ShortensTheMountIsStoredAndWarnsOnTheLongMount) {
     if (GetParam().boxes > 0) {
         EXPECT_EQ(window.dialogs.shown[0].text, "The mount must be in the \"short\" position");
     }
-    window.form.BitBtn53Click();
+    window.form.focusMenu().BitBtn53Click();
     EXPECT_FALSE(window.state().SetupSettings.Macro);
     EXPECT_EQ(window.state().MODLongLenght, 636);
     EXPECT_EQ(window.station.settingsLine(14), "0");

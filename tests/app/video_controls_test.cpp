@@ -1,4 +1,5 @@
 #include "app/camera_tools.h"
+#include "app/focus_menu.h"
 #include "app/graph_tools.h"
 #include "app/measure_tools.h"
 #include "app/paint_box.h"
@@ -134,12 +135,12 @@ TEST(Reference, FirstPressStoresSecondOnlyClears) {
     Bench bench;
     bench.state().Meting.ContrastH = 4.5;
     bench.state().Meting.ContrastV = 3.5;
-    bench.form.BitBtn54Click();
+    bench.form.focusMenu().BitBtn54Click();
     EXPECT_TRUE(bench.state().SetupSettings.SetRef);
     EXPECT_EQ(bench.state().Meting.RefHighValueH, 4.5);
     EXPECT_EQ(bench.colour("Panel28"), QColor(0xF7, 0x0A, 0x26));
     bench.state().Meting.ContrastH = 9;
-    bench.form.BitBtn54Click();
+    bench.form.focusMenu().BitBtn54Click();
     EXPECT_FALSE(bench.state().SetupSettings.SetRef);
     EXPECT_EQ(bench.state().Meting.RefHighValueH, 4.5);
     EXPECT_NE(bench.colour("Panel28"), QColor(0xF7, 0x0A, 0x26));

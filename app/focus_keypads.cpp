@@ -1,22 +1,31 @@
-#include "app/mainform.h"
+#include "app/focus_keypads.h"
 
+#include "actuator/actuator_link.h"
 #include "actuator/position_math.h"
-#include "app/camera_tools.h"
-#include "app/focus_scale_area.h"
-#include "app/graph_tools.h"
+#include "app/control_factory.h"
 #include "app/keypad_forms.h"
-#include "app/measure_tools.h"
+#include "app/screen_host.h"
+#include "platform/dialogs.h"
 #include "storage/lens_memory_file.h"
 #include "storage/station_file_error.h"
 
 #include <QDate>
-#include <QLineEdit>
+#include <QPushButton>
 
 namespace korvane {
 
-void TMainform::buildKeypads() {
+FocusKeypads::FocusKeypads(QWidget& window, KorvaneState& state, ScreenHost& host, Dialogs& dialogs,
+                           ActuatorLink& actuator, KeypadHooks hooks)
+    : state_(state), host_(host), dialogs_(dialogs), actuator_(actuator), hooks_(std::move(hooks)) {
+    // The keypads have digit buttons of the same names: look on the menu only.
+    auto& menu = *named(window, DesignOf(Screen::FocusMenu).panel);
+    BitBtn11 = named<QPushButton>(menu, "BitBtn11");
+    connectClick(menu, "BitBtn11", [this] { BitBtn11Click(); });
+    connectClick(menu, "SpeedButton50", [this] { SpeedButton50Click(); });
+    connectClick(menu, "SpeedButton11", [this] { SpeedButton11Click(); });
+
     const auto show_error = [this](const std::string& message) {
-        devices_.dialogs.showMessage(MessageKind::Error, message);
+        dialogs_.showMessage(MessageKind::Error, message);
     };
     FocalInputForm = std::make_unique<TFocalInputForm>(
         state_,
@@ -25,15 +34,15 @@ void TMainform::buildKeypads() {
             .store_focal_length =
                 [this](double FocalLenght_mm) {
                     state_.Meting.FocalLenght = FocalLenght_mm;
-                    focus_scale_->CalcOffsetValue();
-                    focus_scale_->DrawFocusAxis();
-                    WriteIniFile();
+                    hooks_.show_offset();
+                    hooks_.draw_focus_axis();
+                    host_.storeSettings();
                 },
             .move_to_distance = [this](double distance_m) { moveToFocusDistance(distance_m); },
             .show_error = show_error,
-            .message_text = [this](const std::string& key) { return messageText(key); },
+            .message_text = [this](const std::string& key) { return host_.messageText(key); },
         },
-        this);
+        &window);
     StoreRecallInputForm = std::make_unique<TStoreRecallInputForm>(
         StoreRecallHooks{
             .store =
@@ -46,37 +55,43 @@ void TMainform::buildKeypads() {
                 },
             .show_error = show_error,
         },
-        this);
+        &window);
 }
 
-void TMainform::moveToFocusDistance(double distance_m) {
-    if (focus_scale_->movesRefused(true)) {
+FocusKeypads::~FocusKeypads() = default;
+
+void FocusKeypads::moveToFocusDistance(double distance_m) {
+    if (hooks_.moves_refused(true)) {
         return;
     }
     state_.Meting.FocalDistance = distance_m * 1000;
     state_.TargetLocation = CalcDistanceToTarget(state_, state_.Meting.FocalDistance);
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
-    focus_scale_->DrawFocusAxis();
+    hooks_.draw_focus_axis();
     actuator_.ActuatorGoto(10);
 }
 
-void TMainform::SpeedButton50Click() {
+void FocusKeypads::SpeedButton50Click() {
     FocalInputForm->FormShow(FocalInputKind::FocalLength);
-    devices_.dialogs.runModal(*FocalInputForm);
+    dialogs_.runModal(*FocalInputForm);
 }
 
-void TMainform::BitBtn11Click() {
+void FocusKeypads::BitBtn11Click() {
     FocalInputForm->FormShow(FocalInputKind::FocusDistance);
-    devices_.dialogs.runModal(*FocalInputForm);
+    dialogs_.runModal(*FocalInputForm);
     state_.SetupSettings.BFOEnabled = false;
 }
 
-void TMainform::SpeedButton11Click() {
+void FocusKeypads::SpeedButton11Click() {
     StoreRecallInputForm->FormShow(state_.Meting.FocalLenght);
-    devices_.dialogs.runModal(*StoreRecallInputForm);
+    dialogs_.runModal(*StoreRecallInputForm);
 }
 
-void TMainform::WritePrevious(double FocalLenght, std::int32_t SerialNumber) {
+void FocusKeypads::enableFocusDistance(bool on) {
+    BitBtn11->setEnabled(on);
+}
+
+void FocusKeypads::WritePrevious(double FocalLenght, std::int32_t SerialNumber) {
     const Setup& s = state_.SetupSettings;
     LensMemory memory;
     memory.Date = LensMemoryDate(QDate::currentDate());
@@ -91,24 +106,24 @@ void TMainform::WritePrevious(double FocalLenght, std::int32_t SerialNumber) {
     memory.MSy = s.MSy;
     memory.Squeeze = s.Squeeze;
     WriteLensMemory(state_.Dir, FocalLenght, memory);
-    showFileWritten(StationPath(StationPath(state_.Dir, LensMemoryFolderName),
-                                LensMemoryFileName(FocalLenght, SerialNumber)));
+    hooks_.show_file_written(StationPath(StationPath(state_.Dir, LensMemoryFolderName),
+                                         LensMemoryFileName(FocalLenght, SerialNumber)));
 }
 
-void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
+void FocusKeypads::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     // A damaged file throws here, before anything is taken over or moved.
     const std::optional<LensMemory> memory = ReadLensMemory(state_.Dir, FocalLenght, SerialNumber);
     if (!memory) {
-        devices_.dialogs.showMessage(MessageKind::Error,
-                                     "Serial-number & focal-lenght combination not found!");
+        dialogs_.showMessage(MessageKind::Error,
+                             "Serial-number & focal-lenght combination not found!");
         state_.FocusAtPreset = false;
         state_.FocusAtRecall = false;
-        focus_scale_->DrawFocusAxis();
+        hooks_.draw_focus_axis();
         return;
     }
     // Without the actuator the lens's settings are still taken over, but the target stays
     // where it is and the scale does not claim the recalled position.
-    const bool moves = !focus_scale_->movesRefused(true);
+    const bool moves = !hooks_.moves_refused(true);
     if (!moves) {
         state_.FocusAtRecall = false;
     }
@@ -125,39 +140,30 @@ void TMainform::RecallPrevious(double FocalLenght, std::int32_t SerialNumber) {
     s.MSy = memory->MSy;
     s.Squeeze = memory->Squeeze;
     // Every control that shows a recalled value shows it, and the camera gets its gain.
-    measure_tools_->showZoom();
-    camera_tools_->showGain();
-    graph_tools_->showGraphGain();
-    devices_.capture.setContrast(s.Gain);
-    camera_tools_->AnaDeSqueze(s.Squeeze, s.SqueezeFit);
+    hooks_.show_camera_settings();
+    // Only a size of the four buttons is taken as the measure size.
     switch (s.MSx) {
     case 100:
-        measure_tools_->BitBtn48Click();
-        break;
     case 250:
-        measure_tools_->BitBtn49Click();
-        break;
     case 500:
-        measure_tools_->BitBtn50Click();
-        break;
     case 1000:
-        measure_tools_->BitBtn51Click();
+        hooks_.choose_measure_size(s.MSx);
         break;
     default:
         break;
     }
     if (!state_.IOWaarden.CollimatorLens) {
-        devices_.dialogs.showMessage(MessageKind::ConfirmOk, messageText("IDS_38"));
+        dialogs_.showMessage(MessageKind::ConfirmOk, host_.messageText("IDS_38"));
     }
     if (!moves) {
         return;
     }
-    focus_scale_->showRecallDate(QString::fromStdString(memory->Date));
+    hooks_.show_recall_date(QString::fromStdString(memory->Date));
     state_.CurrentWaarde = -1;
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
-    focus_scale_->DrawFocusAxis();
+    hooks_.draw_focus_axis();
     actuator_.ActuatorGoto(10);
-    focus_scale_->CalcOffsetValue();
+    hooks_.show_offset();
 }
 
 } // namespace korvane
