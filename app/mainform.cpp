@@ -269,14 +269,8 @@ void TMainform::buildFocusMenu() {
 }
 
 void TMainform::buildPresetScreen() {
-    preset_screen_ = std::make_unique<PresetScreen>(
-        *this, state_, *this, devices_.dialogs, actuator_,
-        PresetHooks{
-            .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
-            .draw_focus_axis = [this] { focus_scale_->DrawFocusAxis(); },
-            .show_offset = [this] { focus_scale_->CalcOffsetValue(); },
-        });
-    connectClick(*this, "BitBtn13", [this] { focus_scale_->goToInfinity(); });
+    preset_screen_ = std::make_unique<PresetScreen>(*this, state_, *this, devices_.dialogs,
+                                                    actuator_, *focus_scale_);
 }
 
 void TMainform::buildKeypads() {

@@ -24,11 +24,8 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -53,8 +50,9 @@ class FocusMenu;
 class PresetScreen;
 class FocusKeypads;
 
-// The main window: owns the controls, the timers and the shared state, and wires every
-// event to a short handler. Subsystem code does the work.
+// The main window: holds the screens (each a class of its own) and the fixed areas of the camera
+// picture and the contrast graph, receives the device events, runs the timers, keeps the shared
+// state and switches the screens of the tool strip. Subsystem code does the work.
 class TMainform : public QWidget, public ScreenHost {
   public:
     explicit TMainform(Devices devices, QWidget* parent = nullptr);
@@ -71,17 +69,16 @@ class TMainform : public QWidget, public ScreenHost {
     // Status replies handled since start-up.
     long repliesReceived() const { return actuator_.repliesHandled(); }
 
-    void Timer1Timer(); // mainform_startup.cpp
-    void Timer2Timer(); // mainform_events.cpp
-    void Timer3Timer(); // mainform_camera.cpp
-    void Timer4Timer(); // mainform_events.cpp
-    void Timer5Timer(); // mainform_events.cpp
-    void Timer6Timer(); // mainform_events.cpp
-    void Timer7Timer(); // mainform_events.cpp
-    void Timer8Timer(); // mainform_events.cpp
-    void Timer9Timer(); // mainform_events.cpp
-    // The nine timers: interval, state at start, and what each one's handler does. Started
-    // and stopped by the feature files; the handlers live beside their features.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer6Timer();
+    void Timer7Timer();
+    void Timer8Timer();
+    void Timer9Timer();
+    // The nine timers: interval, state at start, and what each one's handler does.
     struct TimerDesign {
         int interval_ms;
         bool running_at_start;
@@ -123,40 +120,33 @@ class TMainform : public QWidget, public ScreenHost {
     void Shape1MouseDown(QWidget& shape, int X, int Y);
     void PaintBox1MouseDown(int X, int Y);
     void PaintBox1MouseUp();
-    // The tool screens of the camera picture and the contrast graph.
+    void StartCamera();
+    // The device glyphs on the main tools' buttons, from the error slots.
+    void ShowError();
+
+    // "Full" (`SpeedButton30`, main tools) and its back button `BitBtn10`.
+    void SpeedButton30Click();
+    void BitBtn10Click();
+    // Service mode on or off (Shift+F1).
+    void Service1Click();
+    // Evaluation reports (`SpeedButton17`, main tools): the basic report, then the zoom-focus
+    // report when points exist.
+    void SpeedButton17Click();
+
+    const Translator& translator() const override { return translator_; }
+
+    // The screens, each of its own class, for the code that drives them as a technician would.
+    FocusScaleArea& focusScale() { return *focus_scale_; }
+    FocusMenu& focusMenu() { return *focus_menu_; }
+    FocusKeypads& keypads() { return *keypads_; }
+    PresetScreen& presetScreen() { return *preset_screen_; }
+    ThroughFocusView& throughFocus() { return *through_focus_; }
+    ScaleCheckView& scaleCheck() { return *scale_check_; }
     CameraTools& cameraTools() { return *camera_tools_; }
     GraphTools& graphTools() { return *graph_tools_; }
     MeasureTools& measureTools() { return *measure_tools_; }
-
-    // Information screen and languages.
-    void SpeedButton30Click();
-    void BitBtn10Click();
-    const Translator& translator() const override { return translator_; }
-
-    // The screens, for the code that drives them as a technician would.
     InformationScreen& information() { return *information_; }
     ShutDownScreen& shutDown() { return *shut_down_; }
-    // The focus scale under the camera picture, and the move menu.
-    FocusScaleArea& focusScale() { return *focus_scale_; }
-
-    // The through-focus view with auto focus, and the guided focus-scale check.
-    ThroughFocusView& throughFocus() { return *through_focus_; }
-    ScaleCheckView& scaleCheck() { return *scale_check_; }
-
-    // The focus menu, the preset screen and the keypads on the menu.
-    FocusMenu& focusMenu() { return *focus_menu_; }
-    PresetScreen& presetScreen() { return *preset_screen_; }
-    FocusKeypads& keypads() { return *keypads_; }
-    // Service mode on or off (Shift+F1).
-    void Service1Click();
-
-    void StartCamera();
-    void ShowError();
-
-    // Shut-down screen.
-
-    // Evaluation reports: the basic report, then the zoom-focus report when points exist.
-    void SpeedButton17Click();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -207,7 +197,6 @@ class TMainform : public QWidget, public ScreenHost {
     void switchTo(Screen screen) override;
     // What a back button does: the screen it leads to.
     void leaveScreen(Screen screen) override;
-    Screen currentScreen() const;
     // The error screen with a message text, fetched in the active language now.
     void showErrorScreen(const char* message_key) override;
     // "Full" and its back button: the camera picture at 960 x 720 with the side bars.

@@ -112,16 +112,6 @@ void TMainform::leaveScreen(Screen screen) {
     switchTo(BackScreenOf(screen, state_.QMenu));
 }
 
-Screen TMainform::currentScreen() const {
-    for (const ScreenDesign& design : ScreenDesigns) {
-        if (const QWidget* panel = panelOf(*this, design.screen);
-            panel != nullptr && panel->isVisibleTo(this)) {
-            return design.screen;
-        }
-    }
-    return Screen::MainTools;
-}
-
 void TMainform::showErrorScreen(const char* message_key) {
     error_->show(translator_.text(message_key));
 }

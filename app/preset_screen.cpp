@@ -3,6 +3,7 @@
 #include "actuator/actuator_link.h"
 #include "actuator/position_math.h"
 #include "app/control_factory.h"
+#include "app/focus_scale_area.h"
 #include "app/screen_host.h"
 #include "app/translations.h"
 #include "platform/dialogs.h"
@@ -22,8 +23,9 @@ const char* const BankPanels[] = {"Panel5", "Panel20", "Panel21"};
 } // namespace
 
 PresetScreen::PresetScreen(QWidget& window, KorvaneState& state, ScreenHost& host, Dialogs& dialogs,
-                           ActuatorLink& actuator, PresetHooks hooks)
-    : state_(state), host_(host), dialogs_(dialogs), actuator_(actuator), hooks_(std::move(hooks)) {
+                           ActuatorLink& actuator, FocusScaleArea& focus_scale)
+    : state_(state), host_(host), dialogs_(dialogs), actuator_(actuator),
+      focus_scale_(focus_scale) {
     Panel15 = buildScreenPanel(&window, LayoutOf(Screen::Presets));
     CheckBox1 = named<QCheckBox>(*Panel15, "CheckBox1");
     SpeedButton41 = named<QPushButton>(window, "SpeedButton41");
@@ -33,6 +35,7 @@ PresetScreen::PresetScreen(QWidget& window, KorvaneState& state, ScreenHost& hos
     connectClick(*Panel15, "BitBtn44", [this] { BitBtn44Click(); });
     connectClick(*Panel15, "BitBtn45", [this] { BitBtn45Click(); });
     connectClick(*Panel15, "BitBtn46", [this] { BitBtn46Click(); });
+    connectClick(*Panel15, "BitBtn13", [this] { BitBtn13Click(); });
     for (int bank = 0; bank < PresetBanks; ++bank) {
         bank_panels_[static_cast<std::size_t>(bank)] = named(*Panel15, BankPanels[bank]);
     }
@@ -83,6 +86,10 @@ void PresetScreen::BitBtn46Click() {
     chooseBank(2);
 }
 
+void PresetScreen::BitBtn13Click() {
+    focus_scale_.goToInfinity();
+}
+
 void PresetScreen::PresetValue(int nummer) {
     host_.runAction([this, nummer] {
         if (CheckBox1->isChecked()) {
@@ -91,7 +98,7 @@ void PresetScreen::PresetValue(int nummer) {
             GetValue(nummer);
         }
         state_.Meting.BFOffset = 0;
-        hooks_.show_offset();
+        focus_scale_.CalcOffsetValue();
     });
 }
 
@@ -104,7 +111,7 @@ AfstandRecord* PresetScreen::presetEntry(int nummer) {
 }
 
 void PresetScreen::GetValue(int nummer) {
-    if (hooks_.moves_refused(true)) {
+    if (focus_scale_.movesRefused(true)) {
         return;
     }
     const AfstandRecord* entry = presetEntry(nummer);
@@ -127,7 +134,7 @@ void PresetScreen::GetValue(int nummer) {
     state_.TargetLocation = entry->Waarde;
     state_.SetupSettings.BFOEnabled = true;
     CalcEncoderToFocusDraw(state_, state_.TargetLocation);
-    hooks_.draw_focus_axis();
+    focus_scale_.DrawFocusAxis();
     state_.FocusAtPreset = true;
     actuator_.ActuatorGoto(10);
     host_.switchTo(state_.QMenu ? Screen::FocusMenu : Screen::MainTools);
@@ -168,7 +175,7 @@ void PresetScreen::SpeedButton32Click() {
         state_.SetupSettings.MeterFeet = state_.SetupSettings.MeterFeet == u'M' ? u'F' : u'M';
         showUnit();
         FillPresetButtons();
-        hooks_.draw_focus_axis();
+        focus_scale_.DrawFocusAxis();
         host_.storeSettings();
     });
 }

@@ -4,7 +4,6 @@
 #include "common/korvane_state.h"
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QPushButton;
@@ -14,15 +13,8 @@ namespace korvane {
 
 class ActuatorLink;
 class Dialogs;
+class FocusScaleArea;
 class ScreenHost;
-
-// What the preset screen asks of the focus scale.
-struct PresetHooks {
-    // Whether a move must be refused now; `tell` names a missing actuator in a message box.
-    std::function<bool(bool tell)> moves_refused;
-    std::function<void()> draw_focus_axis; // the focus scale drawn anew
-    std::function<void()> show_offset;     // the target's back-focus offset worked out and shown
-};
 
 // The preset screen (`Panel15`): thirty preset focus distances in three banks, each in metres
 // and feet, that move the target to a stored position or, with "Set new presets", store the
@@ -30,9 +22,10 @@ struct PresetHooks {
 class PresetScreen {
   public:
     // Builds the screen in `window`, hidden, and wires its buttons and the focus menu's
-    // `SpeedButton46` (which opens it) and `SpeedButton41`; the menu must exist already.
+    // `SpeedButton46` (which opens it) and `SpeedButton41`; the menu must exist already. A preset
+    // moves the target as the focus scale does.
     PresetScreen(QWidget& window, KorvaneState& state, ScreenHost& host, Dialogs& dialogs,
-                 ActuatorLink& actuator, PresetHooks hooks);
+                 ActuatorLink& actuator, FocusScaleArea& focus_scale);
 
     void SpeedButton46Click(); // focus menu: opens the screen
     void SpeedButton40Click(); // back to the focus menu
@@ -40,6 +33,7 @@ class PresetScreen {
     void BitBtn44Click();      // bank 1
     void BitBtn45Click();      // bank 2
     void BitBtn46Click();      // bank 3
+    void BitBtn13Click();      // ∞: the target to the infinity end
     // A preset button: moves to its position, or stores the present one with "Set new presets".
     void PresetValue(int nummer);
     void GetValue(int nummer);
@@ -64,7 +58,7 @@ class PresetScreen {
     ScreenHost& host_;
     Dialogs& dialogs_;
     ActuatorLink& actuator_;
-    PresetHooks hooks_;
+    FocusScaleArea& focus_scale_;
     QWidget* Panel15 = nullptr;           // the screen
     QCheckBox* CheckBox1 = nullptr;       // "Set new presets", in service mode
     QPushButton* SpeedButton41 = nullptr; // the unit toggle, on the focus menu
