@@ -18,6 +18,8 @@ void call(const std::function<void()>& hook) {
 
 constexpr int HomingSpeed = 9;
 constexpr int FastMoveSpeed = 10;
+// Half a second of polls: a carriage that reports the same position over them has not moved.
+constexpr long StandingStillReplies = 10;
 
 } // namespace
 
@@ -221,9 +223,7 @@ void ActuatorLink::StartHoming() {
 void ActuatorLink::Timer8Timer() {
     switch (state_.fase) {
     case HomingPhase::FirstRun:
-        state_.TargetLocation = FirstBackOffTarget;
-        moveTo(HomingSpeed);
-        call(hooks_.enable_timer9);
+        sendFirstBackOff();
         break;
     case HomingPhase::SecondRun:
         state_.TargetLocation = SecondBackOffTarget;
@@ -245,12 +245,37 @@ void ActuatorLink::Timer8Timer() {
     }
 }
 
+void ActuatorLink::sendFirstBackOff() {
+    state_.TargetLocation = FirstBackOffTarget;
+    moveTo(HomingSpeed);
+    back_off_ = {state_.PreviousLocation, replies_handled_};
+    call(hooks_.enable_timer9);
+}
+
 void ActuatorLink::Timer9Timer() {
     state_.AntiDender = 0;
+    // The slow run waits until the switch has been seen open: begun before, it would push
+    // against an end stop whose arrival is never confirmed, and homing would not end.
+    if (!end_stop_armed_) {
+        awaitSwitchOpen();
+        return;
+    }
     state_.fase = HomingPhase::SecondRun;
     if (state_.PreviousLogic != InputsOnlyEndStop) {
         ActuatorInit(RunCodeSlow);
     }
+}
+
+// A carriage still standing where it stood, over enough fresh replies, never got the back-off
+// (a command lost on the line): it is asked again.
+void ActuatorLink::awaitSwitchOpen() {
+    if (state_.PreviousLocation != back_off_.position_counts) {
+        back_off_ = {state_.PreviousLocation, replies_handled_};
+    } else if (replies_handled_ - back_off_.replies >= StandingStillReplies) {
+        sendFirstBackOff();
+        return;
+    }
+    call(hooks_.enable_timer9);
 }
 
 } // namespace korvane

@@ -87,6 +87,8 @@ class ActuatorLink {
     void watchPosition(int position_counts);
     void noteAnswer();
     void moveTo(int Speed);
+    void sendFirstBackOff();
+    void awaitSwitchOpen();
 
     KorvaneState& state_;
     SerialPort& port_;
@@ -99,6 +101,11 @@ class ActuatorLink {
     int unanswered_polls_ = 0;
     long replies_handled_ = 0;
     std::optional<int> resume_target_; // where homing after a return ends
+    struct CarriageSeen {
+        int position_counts = 0;
+        long replies = 0; // replies handled when it was last seen elsewhere
+    };
+    CarriageSeen back_off_; // while homing waits for the carriage to leave the end stop
     PositionWatch watch_;
 };
 

@@ -316,6 +316,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, HomingSteps,
                                            HomingCase{0, false, 15, {SlowRun}, 2, 0, 0},
                                            HomingCase{0, false, 14, {}, 2, 0, 0}));
 
+struct SwitchOpenCase {
+    const char* name;
+    std::vector<std::string> replies_after_back_off;
+    std::vector<std::string> sent_by_timer9;
+    HomingPhase fase_after;
+};
+
+class SlowRunAfterTheBackOff : public ::testing::TestWithParam<SwitchOpenCase> {};
+
+// The slow run starts only from a switch seen open; a back-off the carriage never made is sent
+// again.
+TEST_P(SlowRunAfterTheBackOff, WaitsForTheSwitchToBeSeenOpen) {
+    const SwitchOpenCase& c = GetParam();
+    KorvaneState state;
+    state.IOWaarden.ActuatorPresent = true;
+    state.PreviousLogic = 15;
+    FakeSerialPort port;
+    port.open();
+    int timer9 = 0;
+    ActuatorHooks hooks;
+    hooks.enable_timer9 = [&] { ++timer9; };
+    ActuatorLink link(state, port, hooks);
+    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+    link.StartHoming();
+    for (int i = 0; i < 3; ++i) {
+        port.deliver("`l0`:14`");
+    }
+    link.Timer8Timer();
+    ASSERT_EQ(port.written.back(), BackOff1);
+    ASSERT_EQ(timer9, 1);
+    for (const auto& reply : c.replies_after_back_off) {
+        port.deliver(reply);
+    }
+    port.written.clear();
+
+    link.Timer9Timer();
+    EXPECT_EQ(port.written, c.sent_by_timer9);
+    EXPECT_EQ(state.fase, c.fase_after);
+    EXPECT_EQ(timer9, c.fase_after == HomingPhase::FirstRun ? 2 : 1) << "waiting looks again";
+}
+
+std::vector<std::string> repeated(const std::string& reply, int times) {
+    return std::vector<std::string>(static_cast<std::size_t>(times), reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowRunAfterTheBackOff,
+    ::testing::Values(
+        SwitchOpenCase{
+            "SeenOpen", {"`l1200`:15`", "`l2500`:15`"}, {SlowRun}, HomingPhase::SecondRun},
+        SwitchOpenCase{"OneReplyOfAnOpenSwitch", {"`l1200`:15`"}, {}, HomingPhase::FirstRun},
+        SwitchOpenCase{"LeavingWhileTheSwitchIsClosed",
+                       {"`l0`:14`", "`l0`:14`", "`l0`:14`", "`l0`:14`", "`l0`:14`", "`l0`:14`",
+                        "`l0`:14`", "`l0`:14`", "`l0`:14`", "`l40`:14`"},
+                       {},
+                       HomingPhase::FirstRun},
+        SwitchOpenCase{"NotYetLongStill", repeated("`l0`:14`", 9), {}, HomingPhase::FirstRun},
+        SwitchOpenCase{"BackOffLost", repeated("`l0`:14`", 10), {BackOff1}, HomingPhase::FirstRun}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace korvane
 
@@ -470,8 +530,13 @@ TEST_F(Rehoming, RunsTheWholeSequenceAndReturnsToTheTargetOfBeforeWithoutAQuesti
     }
     EXPECT_EQ(timer8, 2) << "the end-stop reaction is armed again";
     link.Timer8Timer();
+    port.deliver("`l2500`:15`");
+    port.deliver("`l2500`:15`");
     link.Timer9Timer();
-    port.deliver("`l0`:14`");
+    for (int i = 0; i < 3; ++i) {
+        port.deliver("`l0`:14`");
+    }
+    ASSERT_EQ(timer8, 3);
     link.Timer8Timer();
     EXPECT_EQ(state.fase, HomingPhase::Homed);
     EXPECT_EQ(port.written.back(), "M237710,12000,1200,4000,40000,100000,800,0,1000,1000,50,16\r");
