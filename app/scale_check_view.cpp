@@ -4,6 +4,7 @@
 #include "app/control_factory.h"
 #include "app/screen_host.h"
 #include "app/through_focus_view.h"
+#include "focus/collimator_distances.h"
 #include "focus/focus_scale_check.h"
 #include "platform/dialogs.h"
 
@@ -14,14 +15,21 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cmath>
+
 namespace korvane {
 
 namespace {
 
 constexpr int table_columns = 5;
 
+// A lens focused at infinity has an infinite distance and error in mm.
+QString fixedOrInfinity(double value, int decimals) {
+    return std::isinf(value) ? QStringLiteral("∞") : QString::number(value, 'f', decimals);
+}
+
 QString signedFixed(double value, int decimals) {
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', decimals);
+    return (value >= 0 ? QStringLiteral("+") : QString()) + fixedOrInfinity(value, decimals);
 }
 
 } // namespace
@@ -82,8 +90,15 @@ ScaleCheckView::ScaleCheckView(QWidget& window, KorvaneState& state, Dialogs& di
     ScaleCheckPanel->hide();
 }
 
-double ScaleCheckView::focusDistanceMmOf(int target_counts) const {
-    return CalcTargetToDistance(state_, target_counts) + static_cast<double>(FocusDistanceOffsetMm);
+MarkDistance ScaleCheckView::markDistance(int scale) const {
+    return [this, collimator = CollimatorDistances(state_.Afstandtabel, scale,
+                                                   state_.SetupSettings.BFAfstand)](
+               int counts, bool collimator_lens) {
+        if (collimator_lens && collimator.usable()) {
+            return *collimator.distanceMm(counts);
+        }
+        return CalcTargetToDistance(state_, counts) + static_cast<double>(FocusDistanceOffsetMm);
+    };
 }
 
 bool ScaleCheckView::scaleCheckShown() const {
@@ -107,13 +122,13 @@ void ScaleCheckView::ScaleCheckStartClick() {
     if (running_ || through_focus_.autoFocusRunning() || hooks_.moves_refused(true)) {
         return;
     }
-    const auto distance_mm_of = [this](int counts) { return focusDistanceMmOf(counts); };
     ScaleCheckResult check;
     check.bank = state_.SetupSettings.MemBank;
     check.scale = hooks_.unit_scale();
     check.focal_length_mm = state_.Meting.FocalLenght;
     check.tolerance_dof = ScaleCheckTolerance->value();
-    check.rows = ScaleCheckMarks(state_.Afstandtabel, check.bank, check.scale, distance_mm_of);
+    check.rows =
+        ScaleCheckMarks(state_.Afstandtabel, check.bank, check.scale, markDistance(check.scale));
     if (check.rows.empty()) {
         dialogs_.showMessage(MessageKind::Error, host_.messageText("ScaleCheckNoMarks"));
         return;
@@ -163,9 +178,8 @@ void ScaleCheckView::scaleCheckRunEnded(std::optional<double> peak_counts, bool 
     }
     awaiting_focus_ = false;
     ScaleCheckResult& check = state_.ScaleCheck;
-    EnterScaleMeasurement(
-        check.rows[next_], peak_counts, [this](int counts) { return focusDistanceMmOf(counts); },
-        check.focal_length_mm, check.tolerance_dof);
+    EnterScaleMeasurement(check.rows[next_], peak_counts, markDistance(check.scale),
+                          check.focal_length_mm, check.tolerance_dof);
     ++next_;
     if (stopped) {
         running_ = false;
@@ -207,7 +221,9 @@ void ScaleCheckView::showScaleCheckTable() {
                                     : word("ScaleCheckNotMeasured");
         const QString cells[table_columns] = {
             QString::fromStdString(row.mark),
-            measured ? QString::number(row.measured_mm, 'f', 0) + QStringLiteral(" mm") : QString(),
+            measured ? fixedOrInfinity(row.measured_mm, 0) +
+                           (std::isinf(row.measured_mm) ? QString() : QStringLiteral(" mm"))
+                     : QString(),
             measured ? signedFixed(row.error_mm, 1) : QString(),
             measured ? signedFixed(row.error_dof, 2) : QString(),
             verdict,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/korvane_state.h"
+#include "focus/focus_scale_check.h"
 
 #include <cstddef>
 #include <functional>
@@ -50,8 +51,10 @@ class ScaleCheckView {
     void askNextScaleMark();
     // An auto-focus run has ended; `peak_counts` is its best focus when it found one.
     void scaleCheckRunEnded(std::optional<double> peak_counts, bool stopped);
-    // Where a lens is sharp when the target stands at `target_counts`, as the focus scale shows.
-    double focusDistanceMmOf(int target_counts) const;
+    // Where a lens is sharp when the target stands at a target location, as the focus scale
+    // shows it: the bench's distance, or with the collimator lens the distance the collimator
+    // presets of the check's unit give.
+    MarkDistance markDistance(int scale) const;
 
     QWidget& window_;
     KorvaneState& state_;

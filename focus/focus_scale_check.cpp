@@ -18,7 +18,7 @@ DepthOfField DepthOfFieldAt(double distance_mm, double focal_length_mm) {
 }
 
 std::vector<ScaleCheckRow> ScaleCheckMarks(const AfstandTabel& table, int bank, int scale,
-                                           const std::function<double(int)>& distance_mm_of) {
+                                           const MarkDistance& distance_mm_of) {
     std::vector<ScaleCheckRow> rows;
     if (bank < 0 || bank >= PresetBanks || scale < 0 || scale > 1) {
         return rows;
@@ -33,27 +33,35 @@ std::vector<ScaleCheckRow> ScaleCheckMarks(const AfstandTabel& table, int bank, 
         mark.mark = entry.Afstand;
         mark.mark_counts = entry.Waarde;
         mark.collimator_lens = entry.CollimatorRequired == 1;
-        mark.mark_mm = distance_mm_of(entry.Waarde);
+        mark.mark_mm = distance_mm_of(entry.Waarde, mark.collimator_lens);
         rows.push_back(mark);
     }
     return rows;
 }
 
 void EnterScaleMeasurement(ScaleCheckRow& row, std::optional<double> measured_counts,
-                           const std::function<double(int)>& distance_mm_of, double focal_length_mm,
+                           const MarkDistance& distance_mm_of, double focal_length_mm,
                            double tolerance_dof) {
     row.measured_counts = measured_counts;
     if (!measured_counts) {
         row.verdict = ScaleVerdict::NotMeasured;
         return;
     }
-    row.measured_mm = distance_mm_of(static_cast<int>(std::lround(*measured_counts)));
+    row.measured_mm =
+        distance_mm_of(static_cast<int>(std::lround(*measured_counts)), row.collimator_lens);
     row.error_mm = row.measured_mm - row.mark_mm;
     const DepthOfField depth = DepthOfFieldAt(row.mark_mm, focal_length_mm);
     const double side_mm =
         row.error_mm >= 0 ? depth.far_mm - row.mark_mm : row.mark_mm - depth.near_mm;
-    // Beyond the hyperfocal distance everything farther is sharp: no error in depths of field.
-    row.error_dof = std::isinf(side_mm) || side_mm <= 0 ? 0.0 : row.error_mm / side_mm;
+    if (std::isinf(side_mm) || side_mm <= 0) {
+        // Beyond the hyperfocal distance everything farther is sharp: no error in depths of
+        // field.
+        row.error_dof = 0.0;
+    } else if (std::isinf(row.measured_mm)) {
+        row.error_dof = (1.0 / row.mark_mm) / (1.0 / row.mark_mm - 1.0 / depth.far_mm);
+    } else {
+        row.error_dof = row.error_mm / side_mm;
+    }
     row.verdict =
         std::abs(row.error_dof) <= tolerance_dof ? ScaleVerdict::Within : ScaleVerdict::Outside;
 }

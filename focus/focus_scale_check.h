@@ -26,16 +26,21 @@ struct DepthOfField {
 };
 DepthOfField DepthOfFieldAt(double distance_mm, double focal_length_mm);
 
+// The focus distance, mm, that a target location stands for, with or without the collimator
+// lens; infinite at or past infinity.
+using MarkDistance = std::function<double(int counts, bool collimator_lens)>;
+
 // The marks of one bank and scale (0 metres, 1 feet) of the distance table: every preset with a
 // label and a position, in the table's order, each with the distance it stands for.
 std::vector<ScaleCheckRow> ScaleCheckMarks(const AfstandTabel& table, int bank, int scale,
-                                           const std::function<double(int)>& distance_mm_of);
+                                           const MarkDistance& distance_mm_of);
 
 // Enters where the lens focused with its ring on the row's mark (none: auto focus found no
 // focus), the distance that position stands for, the error in mm and in depths of field, and
-// the verdict against `tolerance_dof`.
+// the verdict against `tolerance_dof`. A lens that focuses at infinity has an infinite error in
+// mm; in depths of field it is then the share of the far depth in reciprocal distance.
 void EnterScaleMeasurement(ScaleCheckRow& row, std::optional<double> measured_counts,
-                           const std::function<double(int)>& distance_mm_of, double focal_length_mm,
+                           const MarkDistance& distance_mm_of, double focal_length_mm,
                            double tolerance_dof);
 
 } // namespace korvane

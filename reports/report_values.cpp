@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
 
 namespace korvane {
@@ -37,6 +38,9 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string fixed(double value, int decimals) {
+    if (std::isinf(value)) {
+        return value > 0 ? "∞" : "-∞";
+    }
     return QString::number(value, 'f', decimals).toStdString();
 }
 
@@ -110,6 +114,11 @@ template <typename Format> std::string scaleCheckColumn(const KorvaneState& stat
         text += line(measured ? format(row) : std::string("-"));
     }
     return text;
+}
+
+// A distance in mm with its unit; infinity stands alone.
+std::string withMm(const std::string& number) {
+    return number.find("∞") == std::string::npos ? number + " mm" : number;
 }
 
 std::string signedFixed(double value, int decimals) {
@@ -218,11 +227,11 @@ std::optional<std::string> ReportValue(const ReportContext& context, std::string
     }
     if (sameName(name, "ScaleCheckMeasured")) {
         return scaleCheckColumn(
-            state, [](const ScaleCheckRow& row) { return fixed(row.measured_mm, 0) + " mm"; });
+            state, [](const ScaleCheckRow& row) { return withMm(fixed(row.measured_mm, 0)); });
     }
     if (sameName(name, "ScaleCheckErrorMm")) {
         return scaleCheckColumn(
-            state, [](const ScaleCheckRow& row) { return signedFixed(row.error_mm, 1) + " mm"; });
+            state, [](const ScaleCheckRow& row) { return withMm(signedFixed(row.error_mm, 1)); });
     }
     if (sameName(name, "ScaleCheckErrorDof")) {
         return scaleCheckColumn(

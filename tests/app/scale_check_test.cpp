@@ -26,8 +26,8 @@ const char* const MarkTable = "268855\r\n"
 // The window homed with a controller that answers and a camera, the check's view opened from
 // the preset screen.
 struct ScaleCheckBench : WindowUnderTest {
-    ScaleCheckBench() {
-        station.write("Korvane-loc.ini", MarkTable);
+    explicit ScaleCheckBench(const char* table_text = MarkTable) {
+        station.write("Korvane-loc.ini", table_text);
         startHomed();
         state().IOWaarden.ActuatorPresent = true;
         state().Meting.FocalLenght = 50.0;
@@ -118,6 +118,24 @@ TEST(ScaleCheck, TheOpenTableFollowsALanguageSwitch) {
     EXPECT_EQ(bench.form.findChild<QPushButton*>("ScaleCheckStart")->text().toStdString(), "开始");
     bench.form.information().English1Click();
     EXPECT_EQ(bench.table()->horizontalHeaderItem(0)->text().toStdString(), "Mark");
+}
+
+// With the collimator lens a mark stands for its engraved distance, through the collimator
+// presets and the infinity reference, not for the bench's own distance of about a metre.
+TEST(ScaleCheck, CollimatorMarksStandForTheirEngravedDistances) {
+    ScaleCheckBench bench("300000\r\n"
+                          "0 0 239785 1.20\r\n"
+                          "1 1 292500 2.00\r\n"
+                          "1 1 298500 10.00\r\n"
+                          "1 0 1 FEET\r\n");
+    bench.state().SetupSettings.MemBank = 1;
+    bench.state().IOWaarden.CollimatorLens = true;
+    bench.dialogs.answers = {MessageAnswer::Cancel};
+    bench.click("ScaleCheckStart");
+    const auto& rows = bench.state().ScaleCheck.rows;
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_NEAR(rows[0].mark_mm, 2000.0, 1e-6);
+    EXPECT_NEAR(rows[1].mark_mm, 10000.0, 1e-6);
 }
 
 TEST(ScaleCheck, ABankWithoutMarksIsRefusedWithAMessage) {

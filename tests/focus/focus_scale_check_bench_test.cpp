@@ -1,4 +1,5 @@
 #include "actuator/position_math.h"
+#include "focus/collimator_distances.h"
 #include "focus/focus_scale_check.h"
 #include "sim/simulated_focus_ring.h"
 #include "tests/focus/focus_bench_harness.h"
@@ -28,7 +29,7 @@ constexpr double tolerance_counts = 30;
 TEST(FocusScaleCheckOnTheBench, FindsTheMarkErrorsSetOnTheFocusRing) {
     KorvaneState geometry;
     MODDistance(geometry);
-    const auto distance_mm_of = [&geometry](int counts) {
+    const auto distance_mm_of = [&geometry](int counts, bool /*collimator_lens*/) {
         return CalcTargetToDistance(geometry, counts);
     };
     AfstandTabel table;
@@ -63,12 +64,70 @@ TEST(FocusScaleCheckOnTheBench, FindsTheMarkErrorsSetOnTheFocusRing) {
         EXPECT_NEAR(*rows[i].measured_counts - rows[i].mark_counts, error_target_counts,
                     tolerance_counts);
         const double set_error_mm =
-            distance_mm_of(rows[i].mark_counts + error_target_counts) - rows[i].mark_mm;
+            distance_mm_of(rows[i].mark_counts + error_target_counts, false) - rows[i].mark_mm;
         const double mm_per_count =
-            std::abs(distance_mm_of(rows[i].mark_counts + 1000) - rows[i].mark_mm) / 1000;
+            std::abs(distance_mm_of(rows[i].mark_counts + 1000, false) - rows[i].mark_mm) / 1000;
         EXPECT_NEAR(rows[i].error_mm, set_error_mm, tolerance_counts * mm_per_count + 0.5);
         EXPECT_EQ(rows[i].verdict, verdicts[i])
             << "error " << rows[i].error_mm << " mm, " << rows[i].error_dof << " depths of field";
+    }
+}
+
+// With the collimator lens the marks stand for the distances engraved on them, tied to target
+// locations by the collimator presets (here the sample station's: 15 000 counts a dioptre,
+// infinity at 300 000), not for the bench's own distance of about a metre. A lens sharp at
+// infinity with its ring on 10 m fails that mark; 600 counts nearer at 2 m is 1.85 m and
+// outside; on the mark at 5 m is within.
+TEST(FocusScaleCheckOnTheBench, JudgesCollimatorMarksWhereTheyAreEngraved) {
+    constexpr int infinity_target = 300000;
+    AfstandTabel table;
+    table[1][1][0] = {"2.00", 292500, 1};
+    table[2][1][0] = {"5.00", 297000, 1};
+    table[3][1][0] = {"10.00", 298500, 1};
+    const CollimatorDistances collimator(table, 0, infinity_target);
+    const MarkDistance distance_mm_of = [&collimator](int counts, bool collimator_lens) {
+        EXPECT_TRUE(collimator_lens);
+        return *collimator.distanceMm(counts);
+    };
+    // Physical actuator counts: the lens at infinity is 1500 counts from the 10 m mark.
+    const std::vector<int> set_errors = {600, 0, -1500};
+    struct Expected {
+        double mark_mm;
+        double measured_mm;
+        ScaleVerdict verdict;
+    };
+    const Expected expected[] = {{2000.0, 1000.0 / 0.54, ScaleVerdict::Outside},
+                                 {5000.0, 5000.0, ScaleVerdict::Within},
+                                 {10000.0, 1e9, ScaleVerdict::Outside}};
+
+    SimulatedFocusRing ring(ActuatorCountsOfTarget(infinity_target));
+    ring.setMarks(FocusRingMarksOf(table, 1, 0));
+    ASSERT_TRUE(ring.setMarkErrors(set_errors));
+    std::vector<ScaleCheckRow> rows = ScaleCheckMarks(table, 1, 0, distance_mm_of);
+    ASSERT_EQ(rows.size(), set_errors.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].mark);
+        EXPECT_NEAR(rows[i].mark_mm, expected[i].mark_mm, 1e-6);
+        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
+        BenchSettings settings;
+        settings.start_target_counts = rows[i].mark_counts;
+        settings.best_focus_physical_counts = ring.sharpPositionCounts();
+        settings.noise_levels = 2.0;
+        FocusBench bench(settings);
+        bench.startAutoFocus(focal_length_mm);
+        bench.run(run_limit_ms);
+        ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
+        EnterScaleMeasurement(rows[i], bench.autoFocus().bestFit().peak_position_counts,
+                              distance_mm_of, focal_length_mm, DefaultScaleToleranceDof);
+        EXPECT_EQ(rows[i].verdict, expected[i].verdict)
+            << "error " << rows[i].error_mm << " mm, " << rows[i].error_dof << " depths of field";
+        if (expected[i].measured_mm > 1e6) {
+            EXPECT_GT(rows[i].measured_mm, 100000.0) << "beyond 100 m: at infinity";
+        } else {
+            // 30 counts of landing is 0.002 dioptres: 7 mm at 1.85 m, 50 mm at 5 m.
+            EXPECT_NEAR(rows[i].measured_mm, expected[i].measured_mm,
+                        expected[i].measured_mm * expected[i].measured_mm * 2e-6 + 1.0);
+        }
     }
 }
 

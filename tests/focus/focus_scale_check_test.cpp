@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace {
 
 // A stand-in for the collimator's geometry: one count of target travel is a tenth of a mm of
 // distance, farther with more counts.
-double tenthMmPerCount(int counts) {
+double tenthMmPerCount(int counts, bool /*collimator_lens*/) {
     return 1000.0 + counts / 10.0;
 }
 
@@ -40,7 +41,7 @@ TEST_P(ScaleMeasurement, GivesTheErrorInMmAndDepthsOfFieldAndAVerdict) {
     const MeasurementCase& c = GetParam();
     ScaleCheckRow row;
     row.mark_counts = 10000;
-    row.mark_mm = tenthMmPerCount(row.mark_counts);
+    row.mark_mm = tenthMmPerCount(row.mark_counts, false);
     EnterScaleMeasurement(row, c.measured_counts, tenthMmPerCount, 50.0, c.tolerance_dof);
     EXPECT_EQ(row.verdict, c.verdict);
     EXPECT_EQ(row.measured_counts, c.measured_counts);
@@ -70,11 +71,49 @@ TEST(ScaleMeasurement, BeyondTheHyperfocalDistanceFartherIsNoError) {
     ScaleCheckRow row;
     row.mark_mm = 60000.0;
     EnterScaleMeasurement(
-        row, 1.0, [](int) { return 90000.0; }, 50.0, 0.5);
+        row, 1.0, [](int, bool) { return 90000.0; }, 50.0, 0.5);
     EXPECT_DOUBLE_EQ(row.error_mm, 30000.0);
     EXPECT_DOUBLE_EQ(row.error_dof, 0.0);
     EXPECT_EQ(row.verdict, ScaleVerdict::Within);
 }
+
+// A lens sharp at infinity with its ring on a far mark: its error in mm is infinite, in depths
+// of field the far depth's share in reciprocal distance. 50 mm at f/2: hyperfocal H = 50 050 mm,
+// so the far limit is 12.48 m at the 10 m mark, a share of (H - f) / (s - f), and infinite at
+// 60 m.
+struct AtInfinityCase {
+    const char* name;
+    double mark_mm;
+    double error_dof;
+    ScaleVerdict verdict;
+};
+
+class FocusedAtInfinity : public ::testing::TestWithParam<AtInfinityCase> {};
+
+TEST_P(FocusedAtInfinity, IsJudgedByTheFarDepth) {
+    const AtInfinityCase& c = GetParam();
+    ScaleCheckRow row;
+    row.collimator_lens = true;
+    row.mark_mm = c.mark_mm;
+    bool asked_with_lens = false;
+    EnterScaleMeasurement(
+        row, 1.0,
+        [&](int, bool collimator_lens) {
+            asked_with_lens = collimator_lens;
+            return std::numeric_limits<double>::infinity();
+        },
+        50.0, 0.5);
+    EXPECT_TRUE(asked_with_lens) << "the row's own mapping is asked";
+    EXPECT_TRUE(std::isinf(row.error_mm));
+    EXPECT_NEAR(row.error_dof, c.error_dof, 1e-3);
+    EXPECT_EQ(row.verdict, c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FocusedAtInfinity,
+    ::testing::Values(AtInfinityCase{"TenMetres", 10000.0, 50000.0 / 9950.0, ScaleVerdict::Outside},
+                      AtInfinityCase{"BeyondTheHyperfocal", 60000.0, 0.0, ScaleVerdict::Within}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScaleCheckMarks, TakesTheLabelledPositionedPresetsOfOneBankAndUnit) {
     AfstandTabel table;

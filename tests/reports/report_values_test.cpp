@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace korvane {
 namespace {
@@ -58,6 +59,14 @@ void scaleChecked(KorvaneState& state) {
     check.rows[1] = {2,        "3.00", 250000, false,  3000.0,
                      252000.0, 2950.0, -50.0,  -0.812, ScaleVerdict::Outside};
     check.rows[2].mark = "5.00";
+}
+// A collimator mark of a lens sharp at infinity.
+void scaleCheckedAtInfinity(KorvaneState& state) {
+    ScaleCheckResult& check = state.ScaleCheck;
+    check.rows.resize(1);
+    const double infinite = std::numeric_limits<double>::infinity();
+    check.rows[0] = {3,        "10.00",  298500,   true, 10000.0,
+                     300000.0, infinite, infinite, 5.03, ScaleVerdict::Outside};
 }
 void atInfinity(KorvaneState& state) {
     state.FocusAtPreset = true;
@@ -164,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "+4.4 mm\r\n-50.0 mm\r\n-\r\n"},
         ValueCase{"ScaleCheckDepths", scaleChecked, Basic, "ScaleCheckErrorDof",
                   "+0.12\r\n-0.81\r\n-\r\n"},
+        ValueCase{"ScaleCheckMeasuredAtInfinity", scaleCheckedAtInfinity, Basic,
+                  "ScaleCheckMeasured", "∞\r\n"},
+        ValueCase{"ScaleCheckErrorAtInfinity", scaleCheckedAtInfinity, Basic, "ScaleCheckErrorMm",
+                  "+∞\r\n"},
         ValueCase{"ScaleCheckVerdicts", scaleChecked, Basic, "ScaleCheckVerdict",
                   "within\r\nOUTSIDE\r\nnot measured\r\n"},
         ValueCase{"UnknownName", nothing, Basic, "Nope", std::nullopt}),
