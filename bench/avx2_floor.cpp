@@ -1,6 +1,6 @@
 #include "bench/avx2_floor.h"
 
-#include <cstring>
+#include <algorithm>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -45,20 +45,31 @@ SumBytesAvx2(const std::uint8_t* first, int rows, int row_bytes, std::ptrdiff_t 
     return lanes[0] + lanes[1] + lanes[2] + lanes[3] + tail;
 }
 
-__attribute__((target("avx2"))) void CopyBytesAvx2(std::uint8_t* to, const std::uint8_t* from,
-                                                   std::size_t bytes) {
-    std::size_t i = 0;
-    for (; i + 128 <= bytes; i += 128) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 64), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 96), d);
+__attribute__((target("avx2"))) void ReadWriteBytesAvx2(const std::uint8_t* from,
+                                                        std::size_t from_bytes, std::uint8_t* to,
+                                                        std::size_t to_bytes, int slices) {
+    __m256i unstored = _mm256_setzero_si256();
+    for (int s = 0; s < slices; ++s) {
+        const std::uint8_t* read = from + from_bytes * s / slices;
+        std::uint8_t* write = to + to_bytes * s / slices;
+        const std::size_t reads = (from_bytes * (s + 1) / slices - from_bytes * s / slices) / 32;
+        const std::size_t writes = (to_bytes * (s + 1) / slices - to_bytes * s / slices) / 32;
+        // Each piece read is written, as a conversion's loads feed its stores; a frame that
+        // grows writes its last piece again, one that shrinks reads on without writing.
+        __m256i piece = _mm256_setzero_si256();
+        for (std::size_t k = 0; k < std::max(reads, writes); ++k) {
+            if (k < reads) {
+                piece = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(read + 32 * k));
+            }
+            if (k < writes) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(write + 32 * k), piece);
+            } else {
+                unstored = _mm256_xor_si256(unstored, piece);
+            }
+        }
     }
-    std::memcpy(to + i, from + i, bytes - i);
+    // The pieces read but not written are read all the same.
+    asm volatile("" : : "x"(unstored));
 }
 
 #else
@@ -71,9 +82,7 @@ std::uint64_t SumBytesAvx2(const std::uint8_t*, int, int, std::ptrdiff_t) {
     return 0;
 }
 
-void CopyBytesAvx2(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
-    std::memcpy(to, from, bytes);
-}
+void ReadWriteBytesAvx2(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t, int) {}
 
 #endif
 

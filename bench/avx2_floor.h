@@ -14,7 +14,11 @@ bool HasAvx2Floor();
 std::uint64_t SumBytesAvx2(const std::uint8_t* first, int rows, int row_bytes,
                            std::ptrdiff_t stride_bytes);
 
-// `bytes` bytes copied 32 at a time.
-void CopyBytesAvx2(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes);
+// Reads `from_bytes` bytes and writes `to_bytes` bytes, 32 an instruction, in `slices` slices
+// that each read their share and write theirs, the pieces read written as they come: the memory
+// traffic of a conversion that reads a camera frame once and writes the kept frame once, row by
+// row. A slice's last bytes short of 32 are neither read nor written.
+void ReadWriteBytesAvx2(const std::uint8_t* from, std::size_t from_bytes, std::uint8_t* to,
+                        std::size_t to_bytes, int slices);
 
 } // namespace korvane

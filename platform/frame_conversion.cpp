@@ -1,5 +1,6 @@
 #include "platform/frame_conversion.h"
 
+#include "platform/bayer_row_kernel.h"
 #include "platform/camera_row_kernel.h"
 
 #include <algorithm>
@@ -10,6 +11,10 @@ namespace korvane {
 namespace {
 
 constexpr int LargestSide = 16384;
+// Runs of consecutive columns shorter than the narrowest vector group (16 pixels, a 128-bit
+// vector of bytes) are gathered; not listing them spares each row of a scaled frame a walk
+// through hundreds of short runs.
+constexpr int ShortestColumnRun = 16;
 
 struct PackedBytes {
     int bytes_per_pixel;
@@ -118,69 +123,9 @@ std::array<int, 4> bayerSites(PixelLayout layout) {
     }
 }
 
-// Bilinear demosaic: each colour the pixel lacks is the mean of that colour's pixels among its
-// eight neighbours. Inside the picture a pixel's neighbours follow from its site; along the
-// edge only the neighbours within the picture count.
-class Mosaic {
-  public:
-    Mosaic(const SourceFrame& source)
-        : data_(source.plane[0]), stride_(source.stride_bytes[0]), width_(source.width),
-          height_(source.height), sites_(bayerSites(source.layout)) {}
-
-    void pixel(int x, int y, std::uint8_t* out) const {
-        if (x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1) {
-            inner(x, y, out);
-        } else {
-            edge(x, y, out);
-        }
-    }
-
-  private:
-    int at(int x, int y) const { return data_[static_cast<long>(y) * stride_ + x]; }
-    int site(int x, int y) const { return sites_[(y & 1) * 2 + (x & 1)]; }
-
-    void inner(int x, int y, std::uint8_t* out) const {
-        const int own = site(x, y);
-        out[own] = static_cast<std::uint8_t>(at(x, y));
-        const int left_right = at(x - 1, y) + at(x + 1, y);
-        const int up_down = at(x, y - 1) + at(x, y + 1);
-        if (own == 1) {
-            out[site(x + 1, y)] = static_cast<std::uint8_t>((left_right + 1) / 2);
-            out[site(x, y + 1)] = static_cast<std::uint8_t>((up_down + 1) / 2);
-            return;
-        }
-        const int corners =
-            at(x - 1, y - 1) + at(x + 1, y - 1) + at(x - 1, y + 1) + at(x + 1, y + 1);
-        out[1] = static_cast<std::uint8_t>((left_right + up_down + 2) / 4);
-        out[2 - own] = static_cast<std::uint8_t>((corners + 2) / 4);
-    }
-
-    void edge(int x, int y, std::uint8_t* out) const {
-        std::array<int, 3> sum{};
-        std::array<int, 3> count{};
-        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height_ - 1); ++ny) {
-            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width_ - 1); ++nx) {
-                sum[site(nx, ny)] += at(nx, ny);
-                ++count[site(nx, ny)];
-            }
-        }
-        for (int channel = 0; channel < 3; ++channel) {
-            out[channel] = static_cast<std::uint8_t>((sum[channel] + count[channel] / 2) /
-                                                     std::max(count[channel], 1));
-        }
-        out[site(x, y)] = static_cast<std::uint8_t>(at(x, y));
-    }
-
-    const std::uint8_t* data_;
-    int stride_;
-    int width_;
-    int height_;
-    std::array<int, 4> sites_;
-};
-
 // Which byte of a row holds what, for every layout but the mosaics.
-CameraRow cameraRowOf(PixelLayout layout) {
-    CameraRow row;
+CameraLayout cameraLayoutOf(PixelLayout layout) {
+    CameraLayout row;
     if (isPacked(layout)) {
         const PackedBytes p = packedBytesOf(layout);
         row.coding = RowCoding::Packed;
@@ -293,6 +238,7 @@ void FrameConverter::mapGeometry(int source_width, int source_height) {
         source_y_[height_ - 1 - y] =
             static_cast<int>(top + (2L * y + 1) * used_height / (2L * height_));
     }
+    column_runs_ = FindColumnRuns(source_x_, ShortestColumnRun);
 }
 
 ConversionError FrameConverter::convert(const SourceFrame& source) {
@@ -302,30 +248,24 @@ ConversionError FrameConverter::convert(const SourceFrame& source) {
     }
     mapGeometry(source.width, source.height);
     if (isBayer(source.layout)) {
-        const Mosaic mosaic(source);
-        for (int y = 0; y < height_; ++y) {
-            std::uint8_t* out = bgr_.data() + static_cast<long>(y) * width_ * 3;
-            for (int x = 0; x < width_; ++x, out += 3) {
-                mosaic.pixel(source_x_[x], source_y_[y], out);
-            }
-        }
+        BayerPlane plane;
+        plane.bytes = source.plane[0];
+        plane.stride_bytes = source.stride_bytes[0];
+        plane.width = source.width;
+        plane.height = source.height;
+        plane.sites = bayerSites(source.layout);
+        ConvertBayerRows(plane, columns(), source_y_, bgr_.data(), path_);
         return ConversionError::None;
     }
-    CameraRow row = cameraRowOf(source.layout);
-    for (int y = 0; y < height_; ++y) {
-        const int sy = source_y_[y];
-        const long offset = static_cast<long>(sy) * source.stride_bytes[0];
-        row.bytes = source.plane[0] + offset;
-        row.readable_bytes = source.plane_bytes[0] - static_cast<std::size_t>(offset);
-        if (row.coding == RowCoding::TwoPlaneYuv) {
-            const long chroma_offset = static_cast<long>(sy / 2) * source.stride_bytes[1];
-            row.chroma = source.plane[1] + chroma_offset;
-            row.chroma_readable_bytes =
-                source.plane_bytes[1] - static_cast<std::size_t>(chroma_offset);
-        }
-        ConvertCameraRow(row, source_x_.data(), width_,
-                         bgr_.data() + static_cast<long>(y) * width_ * 3, path_);
-    }
+    CameraPlanes planes;
+    planes.layout = cameraLayoutOf(source.layout);
+    planes.bytes = source.plane[0];
+    planes.readable_bytes = source.plane_bytes[0];
+    planes.stride_bytes = source.stride_bytes[0];
+    planes.chroma = source.plane[1];
+    planes.chroma_readable_bytes = source.plane_bytes[1];
+    planes.chroma_stride_bytes = source.stride_bytes[1];
+    ConvertCameraRows(planes, columns(), source_y_, bgr_.data(), path_);
     return ConversionError::None;
 }
 

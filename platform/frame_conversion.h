@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/cache_aligned.h"
 #include "common/kernel_path.h"
+#include "platform/column_map.h"
 #include "platform/frame.h"
 
 #include <cstddef>
@@ -75,15 +77,17 @@ class FrameConverter {
 
   private:
     void mapGeometry(int source_width, int source_height);
+    ColumnMap columns() const { return {source_x_, column_runs_}; }
 
     int width_;
     int height_;
     KernelPath path_;
-    std::vector<std::uint8_t> bgr_;
-    // Source column and row of every output column and row, turn included; kept between frames
-    // and recomputed only when the source size changes.
+    CacheAlignedBytes bgr_;
+    // Source column and row of every output column and row, turn included, and the runs of
+    // consecutive columns; kept between frames and recomputed only when the source size changes.
     std::vector<std::int32_t> source_x_;
     std::vector<std::int32_t> source_y_;
+    std::vector<ColumnRun> column_runs_;
     int mapped_width_ = 0;
     int mapped_height_ = 0;
 };

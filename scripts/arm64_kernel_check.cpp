@@ -4,7 +4,9 @@
 // even where the sanitizers do not look (vector loads and gathers).
 // Prints the instruction sets built and run; exits 1 on a difference.
 
+#include "platform/bayer_row_kernel.h"
 #include "platform/camera_row_kernel.h"
+#include "platform/column_map.h"
 #include "video/area_sum_kernel.h"
 #include "video/picture_row_kernel.h"
 
@@ -143,62 +145,107 @@ void CheckPictureRows(GuardedBytes& guarded, std::mt19937& random, std::int64_t 
 
 struct CameraCase {
     const char* what;
-    RowCoding coding;
-    int bytes_per_pixel;
-    int blue_or_luma_at;
-    int green_or_u_at;
-    int red_or_v_at;
+    CameraLayout layout;
     int source_pixels;
     int count;
     bool turned;
 };
 
-// Every coding and byte order; same-size turned rows take the whole-vector path, the others the
-// gathers; odd sizes leave a pair's second pixel or a last partial vector.
+// Every coding and byte order; same-size rows take the whole-vector path (whose loads reach
+// furthest at the row's ends), the others the gathers; odd sizes leave a pair's second pixel or
+// a last partial vector.
 const CameraCase CameraCases[] = {
-    {"BGR, same size, turned", RowCoding::Packed, 3, 0, 1, 2, 1600, 1600, true},
-    {"RGB, odd, same size, turned", RowCoding::Packed, 3, 2, 1, 0, 641, 641, true},
-    {"BGR, reduced", RowCoding::Packed, 3, 0, 1, 2, 1920, 161, false},
-    {"XRGB, same size, turned", RowCoding::Packed, 4, 3, 2, 1, 1600, 1600, true},
-    {"BGRX, enlarged", RowCoding::Packed, 4, 0, 1, 2, 17, 80, false},
-    {"mono, same size, turned", RowCoding::Packed, 1, 0, 0, 0, 333, 333, true},
-    {"mono, reduced", RowCoding::Packed, 1, 0, 0, 0, 640, 403, false},
-    {"YUYV, odd, enlarged", RowCoding::PackedYuv, 2, 0, 1, 3, 41, 130, false},
-    {"UYVY, reduced, turned", RowCoding::PackedYuv, 2, 1, 0, 2, 1920, 161, true},
-    {"NV12, odd, reduced", RowCoding::TwoPlaneYuv, 1, 0, 0, 1, 333, 160, false},
-    {"NV21, enlarged, turned", RowCoding::TwoPlaneYuv, 1, 0, 1, 0, 17, 80, true},
+    {"BGR, same size, turned", {RowCoding::Packed, 3, 0, 1, 2}, 1600, 1600, true},
+    {"BGR, same size", {RowCoding::Packed, 3, 0, 1, 2}, 641, 641, false},
+    {"RGB, odd, same size, turned", {RowCoding::Packed, 3, 2, 1, 0}, 641, 641, true},
+    {"BGR, reduced", {RowCoding::Packed, 3, 0, 1, 2}, 1920, 161, false},
+    {"XRGB, same size, turned", {RowCoding::Packed, 4, 3, 2, 1}, 1600, 1600, true},
+    {"BGRX, odd, same size", {RowCoding::Packed, 4, 0, 1, 2}, 333, 333, false},
+    {"BGRX, enlarged", {RowCoding::Packed, 4, 0, 1, 2}, 17, 80, false},
+    {"mono, same size, turned", {RowCoding::Packed, 1, 0, 0, 0}, 333, 333, true},
+    {"mono, same size", {RowCoding::Packed, 1, 0, 0, 0}, 257, 257, false},
+    {"mono, reduced", {RowCoding::Packed, 1, 0, 0, 0}, 640, 403, false},
+    {"YUYV, odd, enlarged", {RowCoding::PackedYuv, 2, 0, 1, 3}, 41, 130, false},
+    {"YUYV, odd, same size, turned", {RowCoding::PackedYuv, 2, 0, 1, 3}, 333, 333, true},
+    {"UYVY, reduced, turned", {RowCoding::PackedYuv, 2, 1, 0, 2}, 1920, 161, true},
+    {"UYVY, odd, same size", {RowCoding::PackedYuv, 2, 1, 0, 2}, 257, 257, false},
+    {"NV12, odd, reduced", {RowCoding::TwoPlaneYuv, 1, 0, 0, 1}, 333, 160, false},
+    {"NV12, odd, same size, turned", {RowCoding::TwoPlaneYuv, 1, 0, 0, 1}, 333, 333, true},
+    {"NV21, enlarged, turned", {RowCoding::TwoPlaneYuv, 1, 0, 1, 0}, 17, 80, true},
+};
+
+struct ColumnsWithRuns {
+    ColumnsWithRuns(int source_pixels, int count, bool turned)
+        : source_x(Columns(source_pixels, count, turned)), runs(FindColumnRuns(source_x, 2)) {}
+    ColumnMap map() const { return {source_x, runs}; }
+
+    std::vector<std::int32_t> source_x;
+    std::vector<ColumnRun> runs;
 };
 
 void CheckCameraRows(GuardedBytes& guarded, GuardedBytes& guarded_chroma, std::mt19937& random,
                      std::int64_t target, Tally& tally) {
+    const std::int32_t first_row[] = {0};
     for (const CameraCase& c : CameraCases) {
-        CameraRow row;
-        row.coding = c.coding;
-        row.bytes_per_pixel = c.bytes_per_pixel;
-        row.blue_or_luma_at = c.blue_or_luma_at;
-        row.green_or_u_at = c.green_or_u_at;
-        row.red_or_v_at = c.red_or_v_at;
+        CameraPlanes planes;
+        planes.layout = c.layout;
         const std::size_t pairs = (static_cast<std::size_t>(c.source_pixels) + 1) / 2;
-        switch (c.coding) {
+        switch (c.layout.coding) {
         case RowCoding::Packed:
-            row.readable_bytes = static_cast<std::size_t>(c.source_pixels) * c.bytes_per_pixel;
+            planes.readable_bytes =
+                static_cast<std::size_t>(c.source_pixels) * c.layout.bytes_per_pixel;
             break;
         case RowCoding::PackedYuv:
-            row.readable_bytes = 4 * pairs;
+            planes.readable_bytes = 4 * pairs;
             break;
         case RowCoding::TwoPlaneYuv:
-            row.readable_bytes = static_cast<std::size_t>(c.source_pixels);
-            row.chroma_readable_bytes = 2 * pairs;
-            row.chroma = guarded_chroma.fill(row.chroma_readable_bytes, random);
+            planes.readable_bytes = static_cast<std::size_t>(c.source_pixels);
+            planes.chroma_readable_bytes = 2 * pairs;
+            planes.chroma = guarded_chroma.fill(planes.chroma_readable_bytes, random);
             break;
         }
-        row.bytes = guarded.fill(row.readable_bytes, random);
-        const std::vector<std::int32_t> columns = Columns(c.source_pixels, c.count, c.turned);
-        std::vector<std::uint8_t> expected(3 * columns.size());
+        planes.bytes = guarded.fill(planes.readable_bytes, random);
+        const ColumnsWithRuns columns(c.source_pixels, c.count, c.turned);
+        std::vector<std::uint8_t> expected(3 * columns.source_x.size());
         std::vector<std::uint8_t> got(expected.size(), 0u);
-        ConvertCameraRow(row, columns.data(), c.count, expected.data(), KernelPath::Scalar);
-        ConvertCameraRow(row, columns.data(), c.count, got.data(), KernelPath::Vector);
+        ConvertCameraRows(planes, columns.map(), first_row, expected.data(), KernelPath::Scalar);
+        ConvertCameraRows(planes, columns.map(), first_row, got.data(), KernelPath::Vector);
         tally.add(got == expected, "camera row", c.what, target);
+    }
+}
+
+struct MosaicCase {
+    const char* what;
+    int width;
+    int count;
+    bool turned;
+};
+
+// Three rows, the last ending at the unreadable page: the inner row's neighbours below are read
+// whole vectors at a time.
+const MosaicCase MosaicCases[] = {
+    {"same size, turned", 1600, 1600, true},
+    {"odd, same size", 333, 333, false},
+    {"reduced", 1920, 161, false},
+    {"enlarged, turned", 17, 80, true},
+};
+
+void CheckMosaicRows(GuardedBytes& guarded, std::mt19937& random, std::int64_t target,
+                     Tally& tally) {
+    const std::int32_t rows[] = {0, 1, 2};
+    for (const MosaicCase& c : MosaicCases) {
+        BayerPlane plane;
+        plane.width = c.width;
+        plane.height = 3;
+        plane.stride_bytes = c.width;
+        plane.sites = {2, 1, 1, 0};
+        plane.bytes = guarded.fill(3 * static_cast<std::size_t>(c.width), random);
+        const ColumnsWithRuns columns(c.width, c.count, c.turned);
+        std::vector<std::uint8_t> expected(3 * 3 * columns.source_x.size());
+        std::vector<std::uint8_t> got(expected.size(), 0u);
+        ConvertBayerRows(plane, columns.map(), rows, expected.data(), KernelPath::Scalar);
+        ConvertBayerRows(plane, columns.map(), rows, got.data(), KernelPath::Vector);
+        tally.add(got == expected, "mosaic rows", c.what, target);
     }
 }
 
@@ -258,6 +305,7 @@ int main() {
         ran |= target;
         CheckPictureRows(guarded, random, target, tally);
         CheckCameraRows(guarded, guarded_chroma, random, target, tally);
+        CheckMosaicRows(guarded, random, target, tally);
         CheckAreaSums(guarded, random, target, tally);
     }
     hwy::SetSupportedTargetsForTest(0);

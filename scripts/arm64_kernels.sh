@@ -27,10 +27,13 @@ cxx=(nice -n 19 aarch64-linux-gnu-g++ -std=c++20 -g -Wall -Wextra -Werror -I. -p
 sanitize=(-O1 -fsanitize=address,undefined -fno-sanitize-address-use-after-scope
   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 area_sources=(tests/video/area_sum_kernel_test.cpp video/area_sum_kernel.cpp)
+conversion_sources=(platform/frame_conversion.cpp platform/column_map.cpp
+  platform/camera_row_kernel.cpp platform/bayer_row_kernel.cpp)
 camera_sources=(tests/platform/camera_row_kernel_test.cpp tests/platform/frame_conversion_test.cpp
-  platform/frame_conversion.cpp platform/camera_row_kernel.cpp)
+  tests/platform/row_kernel_columns_test.cpp tests/platform/column_map_test.cpp
+  "${conversion_sources[@]}")
 check_sources=(scripts/arm64_kernel_check.cpp video/picture_row_kernel.cpp
-  platform/camera_row_kernel.cpp video/area_sum_kernel.cpp)
+  "${conversion_sources[@]}" video/area_sum_kernel.cpp)
 
 # build NAME FLAGS... -- SOURCES AND LIBRARIES...
 build() {

@@ -22,16 +22,22 @@ struct Geometry {
 };
 
 // The camera sizes the program meets (same size, 16:9 cut and enlarged, a small webcam
-// enlarged), odd sizes, and rows without padding, so that the last row ends the buffer.
+// enlarged), odd sizes, and rows without padding, so that the last row ends the buffer. Frames
+// whose columns are kept one for one (turned, so they fall) are converted from whole vectors,
+// the rest gathered: an odd width kept whole with rows cut, an odd size kept whole, and a
+// frame one pixel too wide, whose columns fall by one with a single step of two.
 const Geometry Geometries[] = {
     {1600, 1200, 1600, 1200, 0}, {1920, 1080, 161, 121, 0}, {640, 480, 403, 301, 5},
     {333, 251, 160, 120, 3},     {41, 29, 40, 30, 0},       {17, 13, 80, 60, 1},
+    {333, 251, 333, 249, 3},     {161, 121, 161, 121, 0},   {1601, 1201, 1600, 1200, 1},
 };
 
 const PixelLayout Layouts[] = {
-    PixelLayout::Bgr24,  PixelLayout::Rgb24,  PixelLayout::Bgrx32, PixelLayout::Rgbx32,
-    PixelLayout::Xrgb32, PixelLayout::Xbgr32, PixelLayout::Mono8,  PixelLayout::Yuyv,
-    PixelLayout::Uyvy,   PixelLayout::Nv12,   PixelLayout::Nv21,
+    PixelLayout::Bgr24,      PixelLayout::Rgb24,      PixelLayout::Bgrx32,
+    PixelLayout::Rgbx32,     PixelLayout::Xrgb32,     PixelLayout::Xbgr32,
+    PixelLayout::Mono8,      PixelLayout::Yuyv,       PixelLayout::Uyvy,
+    PixelLayout::Nv12,       PixelLayout::Nv21,       PixelLayout::BayerRggb8,
+    PixelLayout::BayerBggr8, PixelLayout::BayerGrbg8, PixelLayout::BayerGbrg8,
 };
 
 std::vector<std::uint8_t> BytesOf(const FrameView& view) {
