@@ -23,6 +23,36 @@ constexpr int auto_focus_speed_code = 9;
 constexpr int progress_steps = 100;
 
 // The message of a run that ended without focus; none for a stop the operator asked for.
+const char* fitVerdictKey(FitVerdict verdict) {
+    switch (verdict) {
+    case FitVerdict::TooFewPoints:
+        return "FitTooFewPoints";
+    case FitVerdict::PeakAtEdge:
+        return "FitPeakAtEdge";
+    case FitVerdict::PoorFit:
+        return "FitPoorFit";
+    case FitVerdict::NoClearPeak:
+    case FitVerdict::Found:
+        break;
+    }
+    return "FitNoClearPeak";
+}
+
+const char* landingKey(FocusLandingUsed landing) {
+    switch (landing) {
+    case FocusLandingUsed::Horizontal:
+        return "LandedH";
+    case FocusLandingUsed::Vertical:
+        return "LandedV";
+    case FocusLandingUsed::Summed:
+        return "LandedSummed";
+    case FocusLandingUsed::LeastConfusion:
+    case FocusLandingUsed::None:
+        break;
+    }
+    return "LandedMidway";
+}
+
 const char* endMessageKey(AutoFocusEnd end) {
     switch (end) {
     case AutoFocusEnd::NoClearPeak:
@@ -196,8 +226,14 @@ void ThroughFocusView::autoFocusStepped() {
     if (const char* key = endMessageKey(end)) {
         // Shown after the event that ended the run has been handled, not inside it; a running
         // focus-scale check goes on once the message has been read, not under it.
-        QTimer::singleShot(0, &window_, [this, key, tell_user] {
-            dialogs_.showMessage(MessageKind::Error, host_.messageText(key));
+        // No clear peak says why: what the fit the run needed found.
+        QString text = QString::fromStdString(host_.messageText(key));
+        if (end == AutoFocusEnd::NoClearPeak) {
+            text = text.arg(
+                QString::fromStdString(host_.messageText(fitVerdictKey(auto_focus_.failedFit()))));
+        }
+        QTimer::singleShot(0, &window_, [this, text, tell_user] {
+            dialogs_.showMessage(MessageKind::Error, text.toStdString());
             tell_user();
         });
     } else {
@@ -225,9 +261,12 @@ bool ThroughFocusView::drawThroughFocusView() {
     // A run shows its own sweep live and, once focused, the fits it focused by.
     const bool run = run_shown_ && !af.measured().empty();
     const ThroughFocusRecord& shown = run ? af.measured() : record_;
-    const ThroughFocusFits fits = run && af.end() == AutoFocusEnd::Focused
-                                      ? ThroughFocusFits{af.horizontalFit(), af.verticalFit()}
-                                      : FitThroughFocus(shown);
+    const ThroughFocusFits fits =
+        run && af.end() == AutoFocusEnd::Focused
+            ? ThroughFocusFits{af.horizontalFit(), af.verticalFit(),
+                               ThroughFocusLanding{af.bestFit(),
+                                                   word(landingKey(af.landingUsed()))}}
+            : FitThroughFocus(shown);
     PaintBox1->setImage(DrawThroughFocusPlot(shown, fits, words, PaintBox1->size()));
     return true;
 }

@@ -39,7 +39,7 @@ QString peakLine(const QString& name, const FocusFit& fit, const ThroughFocusWor
 
 ThroughFocusFits FitThroughFocus(const ThroughFocusRecord& record) {
     return {FitBestFocus(record.curve(ContrastAxis::Horizontal)),
-            FitBestFocus(record.curve(ContrastAxis::Vertical))};
+            FitBestFocus(record.curve(ContrastAxis::Vertical)), std::nullopt};
 }
 
 double TargetTravelMm(double target_counts) {
@@ -110,6 +110,11 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
         };
         drawCurve(ContrastAxis::Horizontal, Red, fits.h);
         drawCurve(ContrastAxis::Vertical, Yellow, fits.v);
+        if (fits.landing && fits.landing->fit.found()) {
+            painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+            const double x = xOf(fits.landing->fit.peak_position_counts);
+            painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        }
         painter.setPen(Qt::white);
         textOut(painter, plot.left(), plot.bottom() + 4, millimetres(TargetTravelMm(first_counts)));
         const QString last = millimetres(TargetTravelMm(high->position_counts));
@@ -129,6 +134,10 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
     textOut(painter, 4, y,
             words.astigmatism + QStringLiteral(": ") +
                 (astigmatism ? millimetres(*astigmatism) : QStringLiteral("-")));
+    if (fits.landing) {
+        y += ThroughFocusTextLinePx;
+        textOut(painter, 4, y, peakLine(fits.landing->name, fits.landing->fit, words));
+    }
 
     return image;
 }

@@ -22,10 +22,17 @@ struct ThroughFocusWords {
     QString empty;       // shown with no points: "Move the target"
 };
 
+// Where a focused auto-focus run landed, and which of its fits that is ("focus, midway H-V").
+struct ThroughFocusLanding {
+    FocusFit fit;
+    QString name;
+};
+
 // The fits the view shows beside the curves.
 struct ThroughFocusFits {
     FocusFit h;
     FocusFit v;
+    std::optional<ThroughFocusLanding> landing;
 };
 ThroughFocusFits FitThroughFocus(const ThroughFocusRecord& record);
 
@@ -39,13 +46,14 @@ inline constexpr int ThroughFocusPlotRightMarginPx = 8;
 inline constexpr int ThroughFocusPlotTopPx = 24;
 inline constexpr int ThroughFocusPlotHeightPx = 290;
 inline constexpr int ThroughFocusTextLinePx = 18;
-// Below the plot: the axis figures, a blank line, the H and V peaks and the H-V distance.
+// Below the plot: the axis figures, a blank line, the H and V peaks, the H-V distance and where
+// auto focus landed.
 inline constexpr int ThroughFocusTextsBottomPx =
-    ThroughFocusPlotTopPx + ThroughFocusPlotHeightPx + 4 + 5 * ThroughFocusTextLinePx;
+    ThroughFocusPlotTopPx + ThroughFocusPlotHeightPx + 4 + 6 * ThroughFocusTextLinePx;
 
 // The two curves against target travel in mm (H red, V yellow, as on the contrast graph), a
-// vertical line at each fitted peak, the peaks with their uncertainty and fit quality, and
-// the H-V distance.
+// vertical line at each fitted peak, the peaks with their uncertainty and fit quality, the H-V
+// distance, and a focused auto-focus run's landing (a white line, its place and uncertainty).
 QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocusFits& fits,
                             const ThroughFocusWords& words, QSize size);
 

@@ -5,13 +5,81 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace korvane {
 
 namespace {
 
+constexpr double AxisTopLevels[] = {0.5, 0.6, 0.7, 0.8};
+constexpr double AxisMinQuality = 0.6;
+
 int pointsOfSweep(int high_counts, int low_counts, int step_counts) {
     return high_counts < low_counts ? 0 : (high_counts - low_counts) / step_counts + 1;
+}
+
+// Where a coarse curve peaks: the fitted peak, or the highest point of a peak too narrow for
+// the coarse points or too rough to fit; none for a curve without a peak.
+std::optional<double> coarsePeak(const std::vector<CurvePoint>& curve, FitVerdict& verdict) {
+    const FocusFit fit = FitBestFocus(curve);
+    verdict = fit.verdict;
+    if (fit.found()) {
+        return fit.peak_position_counts;
+    }
+    if (fit.verdict != FitVerdict::TooFewPoints && fit.verdict != FitVerdict::PoorFit) {
+        return std::nullopt;
+    }
+    return std::max_element(
+               curve.begin(), curve.end(),
+               [](const CurvePoint& a, const CurvePoint& b) { return a.contrast < b.contrast; })
+        ->position_counts;
+}
+
+// One axis of an astigmatic lens: the other axis's sharpness lifts this one's contrast on its
+// side, so the curve is lopsided below the top and a fit of the whole top is drawn that way.
+// The top's level is raised until the shape fits, and a fit explaining less of the top's
+// variance is taken than for the summed curve; the peaks fitted at every level differ by what
+// the shape does to the fit, and half their spread is added to the stated uncertainty, which
+// then covers the bias as well as the noise. A symmetric top gives the same peak at every level.
+FocusFit fitAxis(const std::vector<CurvePoint>& curve) {
+    std::optional<FocusFit> chosen;
+    FocusFit lowest;
+    double low_peak = std::numeric_limits<double>::infinity();
+    double high_peak = -low_peak;
+    for (const double level : AxisTopLevels) {
+        FitLimits limits;
+        limits.top_level = level;
+        limits.min_quality = AxisMinQuality;
+        const FocusFit fit = FitBestFocus(curve, DefaultFocusCurveModel, limits);
+        if (level == AxisTopLevels[0]) {
+            lowest = fit;
+        }
+        if (fit.peak_contrast > 0.0) { // a shape was fitted, found or not
+            low_peak = std::min(low_peak, fit.peak_position_counts);
+            high_peak = std::max(high_peak, fit.peak_position_counts);
+        }
+        if (!chosen && fit.found()) {
+            chosen = fit;
+        }
+    }
+    if (!chosen) {
+        return lowest;
+    }
+    chosen->uncertainty_counts = std::hypot(chosen->uncertainty_counts, (high_peak - low_peak) / 2);
+    return *chosen;
+}
+
+// Midway between the H and V best focus.
+FocusFit midway(const FocusFit& h, const FocusFit& v) {
+    FocusFit fit;
+    fit.verdict = FitVerdict::Found;
+    fit.peak_position_counts = (h.peak_position_counts + v.peak_position_counts) / 2;
+    fit.uncertainty_counts = std::hypot(h.uncertainty_counts, v.uncertainty_counts) / 2;
+    fit.peak_contrast = std::min(h.peak_contrast, v.peak_contrast);
+    fit.quality = std::min(h.quality, v.quality);
+    fit.points_used = std::min(h.points_used, v.points_used);
+    return fit;
 }
 
 } // namespace
@@ -28,7 +96,9 @@ void AutoFocus::start(const AutoFocusPlan& plan) {
     started_ = true;
     end_ = AutoFocusEnd::Running;
     measured_.clear();
-    fit_both_ = fit_h_ = fit_v_ = FocusFit{};
+    fit_both_ = fit_h_ = fit_v_ = best_ = FocusFit{};
+    landing_used_ = FocusLandingUsed::None;
+    failed_fit_ = FitVerdict::Found;
     final_target_ = plan_.start_target_counts;
     have_position_ = false;
     points_done_ = 0;
@@ -149,38 +219,59 @@ void AutoFocus::advance() {
 }
 
 void AutoFocus::finishCoarse() {
-    const std::vector<CurvePoint> curve = leg_points_.curve(ContrastAxis::Both);
-    const FocusFit fit = FitBestFocus(curve);
-    double centre = fit.peak_position_counts;
-    if (!fit.found()) {
-        // A peak too narrow for the coarse points, or too rough to fit, is still a peak: its
-        // highest point is close enough to centre the fine sweep on.
-        if (fit.verdict != FitVerdict::TooFewPoints && fit.verdict != FitVerdict::PoorFit) {
-            fail(AutoFocusEnd::NoClearPeak);
-            return;
-        }
-        centre = std::max_element(curve.begin(), curve.end(),
-                                  [](const CurvePoint& a, const CurvePoint& b) {
-                                      return a.contrast < b.contrast;
-                                  })
-                     ->position_counts;
+    FitVerdict verdict = FitVerdict::Found;
+    const auto h = coarsePeak(leg_points_.curve(ContrastAxis::Horizontal), verdict);
+    const auto v = coarsePeak(leg_points_.curve(ContrastAxis::Vertical), verdict);
+    const auto both = coarsePeak(leg_points_.curve(ContrastAxis::Both), verdict);
+    double centre = 0.0;
+    int half_range = plan_.fine_half_range_counts;
+    if (h && v) {
+        // An astigmatic lens's summed curve has a flat or double top; the fine sweep takes in
+        // both peaks.
+        centre = (*h + *v) / 2;
+        half_range += static_cast<int>(std::lround(std::abs(*h - *v) / 2));
+    } else if (both) {
+        centre = *both;
+    } else {
+        failed_fit_ = verdict;
+        fail(AutoFocusEnd::NoClearPeak);
+        return;
     }
     const int middle = static_cast<int>(std::lround(centre));
-    const int high = std::min(middle + plan_.fine_half_range_counts,
-                              HighestStepTarget - plan_.approach_overshoot_counts);
-    const int low = std::max(middle - plan_.fine_half_range_counts, LowestStepTarget);
+    const int high =
+        std::min(middle + half_range, HighestStepTarget - plan_.approach_overshoot_counts);
+    const int low = std::max(middle - half_range, LowestStepTarget);
+    points_planned_ = points_done_ + pointsOfSweep(high, low, plan_.fine_step_counts) + 1;
     beginLeg(Leg::Fine, high, low, plan_.fine_step_counts);
 }
 
 void AutoFocus::finishFine() {
     fit_both_ = FitBestFocus(leg_points_.curve(ContrastAxis::Both));
-    fit_h_ = FitBestFocus(leg_points_.curve(ContrastAxis::Horizontal));
-    fit_v_ = FitBestFocus(leg_points_.curve(ContrastAxis::Vertical));
-    if (!fit_both_.found()) {
+    fit_h_ = fitAxis(leg_points_.curve(ContrastAxis::Horizontal));
+    fit_v_ = fitAxis(leg_points_.curve(ContrastAxis::Vertical));
+    land();
+    if (landing_used_ == FocusLandingUsed::None) {
+        failed_fit_ = fit_both_.verdict;
         fail(AutoFocusEnd::NoClearPeak);
         return;
     }
-    goTo(static_cast<int>(std::lround(fit_both_.peak_position_counts)), AutoFocusEnd::Focused);
+    goTo(static_cast<int>(std::lround(best_.peak_position_counts)), AutoFocusEnd::Focused);
+}
+
+void AutoFocus::land() {
+    if (plan_.landing == FocusLanding::Horizontal && fit_h_.found()) {
+        best_ = fit_h_;
+        landing_used_ = FocusLandingUsed::Horizontal;
+    } else if (plan_.landing == FocusLanding::Vertical && fit_v_.found()) {
+        best_ = fit_v_;
+        landing_used_ = FocusLandingUsed::Vertical;
+    } else if (fit_h_.found() && fit_v_.found()) {
+        best_ = midway(fit_h_, fit_v_);
+        landing_used_ = FocusLandingUsed::LeastConfusion;
+    } else if (fit_both_.found()) {
+        best_ = fit_both_;
+        landing_used_ = FocusLandingUsed::Summed;
+    }
 }
 
 void AutoFocus::fail(AutoFocusEnd end) {

@@ -20,6 +20,9 @@ enum class AutoFocusEnd {
     CameraLost,    // no pictures arrive
 };
 
+// Which fit a focused run landed on.
+enum class FocusLandingUsed { None, LeastConfusion, Horizontal, Vertical, Summed };
+
 // What the sequence needs from around it.
 struct AutoFocusHooks {
     std::function<void(int target_counts)> move_to; // command a move of the target
@@ -29,9 +32,13 @@ struct AutoFocusHooks {
 // Auto focus as a sequence driven by the controller's position replies and the picture's
 // measurements, with no clock and no widgets of its own:
 //  1. a coarse sweep around the start, measured point by point;
-//  2. a fit of the summed H + V contrast, then a fine sweep around its peak (around the
-//     highest point when the peak is too narrow for the coarse points);
-//  3. the fits of the fine sweep, and the target to the fitted best focus.
+//  2. a fine sweep midway between the H and V peaks of the coarse points, wide enough for both
+//     (around the summed H + V peak when only that shows one; a peak too narrow or rough to
+//     fit counts by its highest point);
+//  3. the fits of the fine sweep, each axis on its own, and the target to where the plan lands:
+//     midway between the H and V best focus (the least blur circle; for a lens without
+//     astigmatism the same place as either), or at one of them, or at the summed peak when
+//     only that was found.
 // Every measured point and the final position are approached moving the target toward the
 // infinity end (target counts falling, the actuator's counts rising): each sweep and the final
 // approach first go to the plan's overshoot beyond their first target on the far side, whichever
@@ -71,10 +78,17 @@ class AutoFocus {
     double progress() const;
     // The points measured in this run, coarse and fine.
     const ThroughFocusRecord& measured() const { return measured_; }
-    // The fits of the fine sweep: H + V (the best focus), H and V alone.
-    const FocusFit& bestFit() const { return fit_both_; }
+    // Where the run focused: the landing the plan asked for, its uncertainty from the fits it
+    // comes from (midway: half the root sum of squares of the H and V uncertainties).
+    const FocusFit& bestFit() const { return best_; }
+    // Which landing `bestFit` is: the plan's, or the summed peak when an axis was not found.
+    FocusLandingUsed landingUsed() const { return landing_used_; }
+    // The fits of the fine sweep: H + V summed, H and V alone.
+    const FocusFit& summedFit() const { return fit_both_; }
     const FocusFit& horizontalFit() const { return fit_h_; }
     const FocusFit& verticalFit() const { return fit_v_; }
+    // Why a run ended without a clear peak: the verdict of the fit it needed.
+    FitVerdict failedFit() const { return failed_fit_; }
     // Where the target was sent at the end: the best focus, or the start after a failure.
     int finalTargetCounts() const { return final_target_; }
 
@@ -92,6 +106,7 @@ class AutoFocus {
     void finishCoarse();
     void finishFine();
     void fail(AutoFocusEnd end);
+    void land();
     void abort(AutoFocusEnd end);
 
     AutoFocusHooks hooks_;
@@ -117,6 +132,9 @@ class AutoFocus {
     FocusFit fit_both_;
     FocusFit fit_h_;
     FocusFit fit_v_;
+    FocusFit best_;
+    FocusLandingUsed landing_used_ = FocusLandingUsed::None;
+    FitVerdict failed_fit_ = FitVerdict::Found;
     int final_target_ = 0;
 };
 

@@ -2,6 +2,10 @@
 
 namespace korvane {
 
+// Where auto focus lands when the horizontal and vertical contrasts peak apart (an astigmatic
+// lens): midway between them, where the blur circle is least, or at one of them.
+enum class FocusLanding { LeastConfusion, Horizontal, Vertical };
+
 // How auto focus sweeps, in target location counts (from the infinity end).
 struct AutoFocusPlan {
     int start_target_counts = 0;
@@ -12,6 +16,7 @@ struct AutoFocusPlan {
     // Every measured point and the final position are approached from this far above (target
     // counts), so the spindle's play is always taken up the same way; well beyond any play.
     int approach_overshoot_counts = 0;
+    FocusLanding landing = FocusLanding::LeastConfusion;
 };
 
 // The depth of focus seen on the target's side, in counts, for a lens of this focal length:

@@ -135,8 +135,8 @@ FocusFit FitBestFocus(std::span<const CurvePoint> points, FocusCurveModel model,
         return refused(FitVerdict::NoClearPeak, 0);
     }
 
-    // The top: the run of points around the highest that stay above half the height.
-    const double half = base + 0.5 * height;
+    // The top: the run of points around the highest that stay above the top level.
+    const double half = base + limits.top_level * height;
     long first = top;
     long last = top;
     while (first > 0 && smooth[static_cast<std::size_t>(first - 1)] >= half) {

@@ -30,6 +30,9 @@ enum class FitVerdict {
 
 struct FitLimits {
     int min_points = 5;
+    // The top fitted: the run of points around the highest above this share of the height over
+    // the baseline.
+    double top_level = 0.5;
     // The curve's height over its baseline, at least this fraction of its peak...
     double min_relative_height = 0.1;
     // ... and at least this many times the point-to-point noise.

@@ -19,14 +19,20 @@ constexpr int run_limit_ms = 120000;
 constexpr int best_focus_target = 300000;
 // What auto focus must reach on the bench with 300 counts of play and noise: 20 counts
 // (0.03 mm of target travel, a twenty-fifth of the 75 mm lens's depth of focus); with
-// astigmatism, whose summed curve is lopsided, 60 counts (0.09 mm).
+// astigmatism, midway between the H and V best focus, each fitted on a lopsided curve, 60
+// counts (0.09 mm).
 constexpr double tolerance_counts = 20;
 constexpr double astigmatic_tolerance_counts = 60;
+
+// Where the window puts the measure area until the operator moves it: the picture's top left
+// corner, where the chart has other edges than at the centre.
+constexpr MeasureArea StartUpArea{0, 1, 100, 100};
 
 struct StartCase {
     std::string name;
     int start_offset_counts; // from the best focus, target counts
     int astigmatism_counts;
+    std::optional<MeasureArea> area = std::nullopt;
 };
 
 class AutoFocusOnTheBench : public ::testing::TestWithParam<StartCase> {};
@@ -37,6 +43,7 @@ TEST_P(AutoFocusOnTheBench, EndsAtBestFocusApproachedTowardInfinity) {
     settings.backlash_counts = 300;
     settings.noise_levels = 3.0;
     settings.astigmatism_counts = GetParam().astigmatism_counts;
+    settings.area = GetParam().area;
     FocusBench bench(settings);
     bench.startAutoFocus();
     bench.run(run_limit_ms);
@@ -76,15 +83,17 @@ TEST_P(AutoFocusOnTheBench, EndsAtBestFocusApproachedTowardInfinity) {
     EXPECT_LE(h_less_v, settings.astigmatism_counts + tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, AutoFocusOnTheBench,
-                         ::testing::Values(StartCase{"FarTowardInfinity", -6000, 0},
-                                           StartCase{"NearTowardInfinity", -1000, 0},
-                                           StartCase{"AtFocus", 0, 0},
-                                           StartCase{"NearTheOtherWay", 2500, 0},
-                                           StartCase{"FarTheOtherWay", 5000, 0},
-                                           StartCase{"AstigmaticFar", -6000, 600},
-                                           StartCase{"AstigmaticNear", 2500, 600}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Starts, AutoFocusOnTheBench,
+    ::testing::Values(StartCase{"FarTowardInfinity", -6000, 0},
+                      StartCase{"NearTowardInfinity", -1000, 0}, StartCase{"AtFocus", 0, 0},
+                      StartCase{"NearTheOtherWay", 2500, 0}, StartCase{"FarTheOtherWay", 5000, 0},
+                      StartCase{"AstigmaticFar", -6000, 600},
+                      StartCase{"AstigmaticNear", 2500, 600},
+                      StartCase{"AstigmaticInTheStartUpArea", 2500, 600, StartUpArea},
+                      StartCase{"StronglyAstigmatic", -1000, 1000},
+                      StartCase{"VeryAstigmaticInTheStartUpArea", 0, 2000, StartUpArea}),
+    [](const auto& info) { return info.param.name; });
 
 BenchSettings noisyBenchWithPlay(int start_offset_counts) {
     BenchSettings settings;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A bench without play where the carriage reaches each commanded target at the next reply and
-// the contrast is a Lorentzian of the position.
+// the contrast is a Lorentzian of the position, the vertical one half as high and peaking where
+// an astigmatic lens puts it.
 class ScriptedBench {
   public:
-    explicit ScriptedBench(double peak_counts)
-        : peak_(peak_counts),
+    explicit ScriptedBench(double peak_counts, std::optional<double> v_peak_counts = std::nullopt)
+        : peak_(peak_counts), v_peak_(v_peak_counts.value_or(peak_counts)),
           auto_focus_({[this](int t) { moves_.push_back(t); }, [this] { ++stops_; }}) {}
 
     void run(int max_replies) {
@@ -61,9 +63,7 @@ class ScriptedBench {
             const int at = moves_.back();
             auto_focus_.onPosition(at);
             for (int k = 0; k < 3; ++k) {
-                const double d = (at - peak_) / 400.0;
-                const double contrast = 2.0 + 10.0 / (1.0 + d * d);
-                auto_focus_.onMeasurement(contrast, 0.5 * contrast);
+                auto_focus_.onMeasurement(contrastAt(at, peak_), 0.5 * contrastAt(at, v_peak_));
             }
         }
     }
@@ -73,7 +73,13 @@ class ScriptedBench {
     int stops() const { return stops_; }
 
   private:
+    static double contrastAt(int at, double peak) {
+        const double d = (at - peak) / 400.0;
+        return 2.0 + 10.0 / (1.0 + d * d);
+    }
+
     double peak_;
+    double v_peak_;
     std::vector<int> moves_;
     int stops_ = 0;
     AutoFocus auto_focus_;
@@ -104,6 +110,59 @@ TEST(AutoFocus, SweepsCoarseThenFineAndEndsAtThePeakFromAbove) {
         }
     }
     EXPECT_EQ(bench.stops(), 0);
+}
+
+struct LandingCase {
+    const char* name;
+    FocusLanding landing;
+    double expected_counts;
+    FocusLandingUsed used;
+};
+
+class AstigmaticLanding : public ::testing::TestWithParam<LandingCase> {};
+
+// H sharp at 301 600, V at 300 800: both peaks are swept and fitted on their own, and the run
+// lands where the plan asks, midway unless H or V is chosen.
+TEST_P(AstigmaticLanding, LandsWhereThePlanAsks) {
+    ScriptedBench bench(301600, 300800);
+    AutoFocusPlan plan = PlanAutoFocus(298000, 75);
+    plan.landing = GetParam().landing;
+    bench.autoFocus().start(plan);
+    bench.run(2000);
+    const AutoFocus& af = bench.autoFocus();
+    ASSERT_EQ(af.end(), AutoFocusEnd::Focused) << AutoFocusEndText(af.end());
+    EXPECT_EQ(af.landingUsed(), GetParam().used);
+    EXPECT_NEAR(af.finalTargetCounts(), GetParam().expected_counts, 10);
+    EXPECT_NEAR(af.horizontalFit().peak_position_counts, 301600, 10);
+    EXPECT_NEAR(af.verticalFit().peak_position_counts, 300800, 10);
+    EXPECT_FALSE(af.summedFit().found() &&
+                 std::abs(af.summedFit().peak_position_counts - 301200) < 10)
+        << "the summed curve's top is no landing of its own here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AstigmaticLanding,
+                         ::testing::Values(LandingCase{"Midway", FocusLanding::LeastConfusion,
+                                                       301200, FocusLandingUsed::LeastConfusion},
+                                           LandingCase{"OnH", FocusLanding::Horizontal, 301600,
+                                                       FocusLandingUsed::Horizontal},
+                                           LandingCase{"OnV", FocusLanding::Vertical, 300800,
+                                                       FocusLandingUsed::Vertical}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutoFocus, ACurveWithoutAPeakSaysWhichFitFailedAndWhy) {
+    std::vector<int> moves;
+    AutoFocus af({[&](int t) { moves.push_back(t); }, [] {}});
+    af.start(PlanAutoFocus(300000, 75));
+    for (int i = 0; i < 2000 && af.running(); ++i) {
+        af.onPosition(moves.back());
+        for (int k = 0; k < 3; ++k) {
+            af.onMeasurement(5.0, 5.0);
+        }
+    }
+    EXPECT_EQ(af.end(), AutoFocusEnd::NoClearPeak);
+    EXPECT_EQ(af.failedFit(), FitVerdict::NoClearPeak);
+    EXPECT_EQ(af.landingUsed(), FocusLandingUsed::None);
+    EXPECT_EQ(af.finalTargetCounts(), 300000);
 }
 
 TEST(AutoFocus, ACarriageThatDoesNotMoveEndsTheRunAndIsStopped) {

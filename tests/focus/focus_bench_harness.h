@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace korvane::testing {
 
@@ -25,6 +26,9 @@ struct BenchSettings {
     double noise_levels = 0.0;
     int astigmatism_counts = 0;
     int best_focus_physical_counts = 237710; // target location 300000
+    // The measure area's top left corner in the picture; none: a 100-pixel square at the
+    // centre.
+    std::optional<MeasureArea> area;
 };
 
 // Auto focus on the simulated bench in memory, through the program's own serial layer: the
@@ -41,7 +45,7 @@ class FocusBench {
         : controller_(options(settings)), port_(controller_),
           camera_([this] { return static_cast<int>(std::lround(controller_.physicalPosition())); },
                   lens(settings)),
-          link_(state_, port_, linkHooks()), auto_focus_(autoFocusHooks()) {
+          link_(state_, port_, linkHooks()), auto_focus_(autoFocusHooks()), area_(settings.area) {
         state_.fase = HomingPhase::Homed;
         state_.IOWaarden.ActuatorPresent = true;
         state_.TargetLocation = settings.start_target_counts;
@@ -131,7 +135,11 @@ class FocusBench {
     }
 
     void measure(const FrameView& frame) {
-        MeasureCentre(frame, state_.Meting, area_px);
+        if (area_) {
+            MeasureAt(frame, state_.Meting, *area_);
+        } else {
+            MeasureCentre(frame, state_.Meting, area_px);
+        }
         auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
 
@@ -141,6 +149,7 @@ class FocusBench {
     SimulatedCamera camera_;
     ActuatorLink link_;
     AutoFocus auto_focus_;
+    std::optional<MeasureArea> area_;
     long polls_ = 0;
     bool camera_plugged_in_ = true;
 };

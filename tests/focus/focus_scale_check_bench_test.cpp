@@ -19,6 +19,22 @@ constexpr int run_limit_ms = 120000;
 // Auto focus lands within 20 counts on this bench (its own tests); the fitted peak within 30.
 constexpr double tolerance_counts = 30;
 
+// Auto focus from the mark's preset position with the ring turned to it, as the window runs it,
+// and the result entered into the mark's row.
+void measureMark(const SimulatedFocusRing& ring, ScaleCheckRow& row,
+                 const MarkDistance& distance_mm_of) {
+    BenchSettings settings;
+    settings.start_target_counts = row.mark_counts;
+    settings.best_focus_physical_counts = ring.sharpPositionCounts();
+    settings.noise_levels = 2.0;
+    FocusBench bench(settings);
+    bench.startAutoFocus(focal_length_mm);
+    bench.run(run_limit_ms);
+    ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
+    EnterScaleMeasurement(row, bench.autoFocus().bestFit().peak_position_counts, distance_mm_of,
+                          focal_length_mm, DefaultScaleToleranceDof);
+}
+
 // The guided check on the simulated bench: the lens's focus ring carries engraving errors set
 // in counts; for each mark the ring is turned to it and auto focus runs from the mark's
 // preset position, as the window does. The errors found are the ones set, and the verdicts
@@ -47,16 +63,7 @@ TEST(FocusScaleCheckOnTheBench, FindsTheMarkErrorsSetOnTheFocusRing) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].mark);
         ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
-        BenchSettings settings;
-        settings.start_target_counts = rows[i].mark_counts;
-        settings.best_focus_physical_counts = ring.sharpPositionCounts();
-        settings.noise_levels = 2.0;
-        FocusBench bench(settings);
-        bench.startAutoFocus(focal_length_mm);
-        bench.run(run_limit_ms);
-        ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
-        EnterScaleMeasurement(rows[i], bench.autoFocus().bestFit().peak_position_counts,
-                              distance_mm_of, focal_length_mm, DefaultScaleToleranceDof);
+        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of));
 
         // Target counts run the other way from the actuator's.
         const int error_target_counts = -set_errors[i];
@@ -109,16 +116,7 @@ TEST(FocusScaleCheckOnTheBench, JudgesCollimatorMarksWhereTheyAreEngraved) {
         SCOPED_TRACE(rows[i].mark);
         EXPECT_NEAR(rows[i].mark_mm, expected[i].mark_mm, 1e-6);
         ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
-        BenchSettings settings;
-        settings.start_target_counts = rows[i].mark_counts;
-        settings.best_focus_physical_counts = ring.sharpPositionCounts();
-        settings.noise_levels = 2.0;
-        FocusBench bench(settings);
-        bench.startAutoFocus(focal_length_mm);
-        bench.run(run_limit_ms);
-        ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
-        EnterScaleMeasurement(rows[i], bench.autoFocus().bestFit().peak_position_counts,
-                              distance_mm_of, focal_length_mm, DefaultScaleToleranceDof);
+        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of));
         EXPECT_EQ(rows[i].verdict, expected[i].verdict)
             << "error " << rows[i].error_mm << " mm, " << rows[i].error_dof << " depths of field";
         if (expected[i].measured_mm > 1e6) {

@@ -6,14 +6,17 @@
 
 namespace korvane {
 
-// Measures a square area at the centre of a camera frame into `Meting`, as the window's frame
-// event does.
-inline void MeasureCentre(const FrameView& frame, MetingRecord& Meting, int area_px) {
-    const MeasureArea area{(frame.width - area_px) / 2, (frame.height - area_px) / 2, area_px,
-                           area_px};
+// Measures an area of a camera frame into `Meting`, as the window's frame event does.
+inline void MeasureAt(const FrameView& frame, MetingRecord& Meting, const MeasureArea& area) {
     const AreaSums sums = MeasureAreaSums(frame, area);
     ContrastHorizontalPixel(Meting, sums);
     ContrastVerticalPixel(Meting, sums);
+}
+
+// Measures a square area at the centre of a camera frame.
+inline void MeasureCentre(const FrameView& frame, MetingRecord& Meting, int area_px) {
+    MeasureAt(frame, Meting,
+              {(frame.width - area_px) / 2, (frame.height - area_px) / 2, area_px, area_px});
 }
 
 } // namespace korvane
