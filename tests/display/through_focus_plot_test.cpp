@@ -61,6 +61,25 @@ TEST(ThroughFocusPlot, DrawsBothCurvesWithALineAtEachFittedPeak) {
     EXPECT_GT(pixelsOf(image, red, columnOf(302500)), 0);
 }
 
+// Where auto focus landed, midway between the peaks here: a white line there, none without a
+// landing.
+TEST(ThroughFocusPlot, DrawsTheLandingOfAFocusedRunAsAWhiteLine) {
+    const ThroughFocusRecord record = astigmaticRecord();
+    ThroughFocusFits fits = FitThroughFocus(record);
+    const int width = plot_size.width() - ThroughFocusPlotLeftPx - ThroughFocusPlotRightMarginPx;
+    const int midway =
+        static_cast<int>(std::lround(ThroughFocusPlotLeftPx + 3300.0 / 7000.0 * (width - 1)));
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF);
+    const QImage without = DrawThroughFocusPlot(record, fits, words(), plot_size);
+    EXPECT_LT(pixelsOf(without, white, midway), 10);
+
+    FocusFit landing = fits.h;
+    landing.peak_position_counts = 300300;
+    fits.landing = ThroughFocusLanding{landing, "Focus, midway H-V"};
+    const QImage with = DrawThroughFocusPlot(record, fits, words(), plot_size);
+    EXPECT_GT(pixelsOf(with, white, midway), 100);
+}
+
 TEST(ThroughFocusPlot, AnEmptyRecordShowsNoCurvesAndNoPeaks) {
     const ThroughFocusRecord record;
     const ThroughFocusFits fits = FitThroughFocus(record);
