@@ -44,7 +44,7 @@ std::optional<double> AstigmatismMm(const ThroughFocusFits& fits);
 inline constexpr int ThroughFocusPlotLeftPx = 30;
 inline constexpr int ThroughFocusPlotRightMarginPx = 8;
 inline constexpr int ThroughFocusPlotTopPx = 24;
-inline constexpr int ThroughFocusPlotHeightPx = 290;
+inline constexpr int ThroughFocusPlotHeightPx = 272;
 inline constexpr int ThroughFocusTextLinePx = 18;
 // Below the plot: the axis figures, a blank line, the H and V peaks, the H-V distance and where
 // auto focus landed.

@@ -3,6 +3,7 @@
 #include "app/paint_box.h"
 #include "app/through_focus_view.h"
 #include "common/focus_scale_geometry.h"
+#include "display/through_focus_plot.h"
 #include "platform/doubles/fake_shell.h"
 #include "platform/doubles/scripted_dialogs.h"
 #include "sim/controller_emulation.h"
@@ -203,8 +204,10 @@ TEST(ThroughFocusWindow, TheViewShowsTheRecordedCurvesUntilCleared) {
     const auto redPixels = [&] {
         const QImage image = bench.child<PaintBox>("PaintBox1")->image();
         int red = 0;
-        for (int y = 24; y < 354; ++y) {
-            for (int x = 30; x < image.width() - 8; ++x) {
+        for (int y = ThroughFocusPlotTopPx; y < ThroughFocusPlotTopPx + ThroughFocusPlotHeightPx;
+             ++y) {
+            for (int x = ThroughFocusPlotLeftPx; x < image.width() - ThroughFocusPlotRightMarginPx;
+                 ++x) {
                 red += image.pixel(x, y) == qRgb(0xFF, 0, 0) ? 1 : 0;
             }
         }
