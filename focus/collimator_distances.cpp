@@ -1,5 +1,7 @@
 #include "focus/collimator_distances.h"
 
+#include "common/text_trim.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -11,17 +13,6 @@ namespace {
 constexpr double MmPerInch = 25.4;
 // Beyond 1000 km, what is left of the interpolation's rounding: infinity.
 constexpr double FarthestPerMm = 1e-9;
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // A whole non-negative number filling `text`; none for anything else.
 std::optional<int> wholeNumber(std::string_view text) {
@@ -49,9 +40,9 @@ std::optional<double> feetMm(std::string_view text) {
         return std::nullopt;
     }
     const auto feet = wholeNumber(text.substr(0, foot));
-    std::string_view inch_text = trimmed(text.substr(foot + 1));
+    std::string inch_text = Trimmed(text.substr(foot + 1), " \t");
     if (!inch_text.empty() && inch_text.back() == '"') {
-        inch_text.remove_suffix(1);
+        inch_text.pop_back();
     }
     const auto inches = inch_text.empty() ? std::optional<int>(0) : wholeNumber(inch_text);
     if (!feet || !inches || *inches >= 12 || (*feet == 0 && *inches == 0)) {
@@ -63,7 +54,7 @@ std::optional<double> feetMm(std::string_view text) {
 } // namespace
 
 std::optional<double> EngravedDistanceMm(std::string_view label, int scale) {
-    const std::string_view text = trimmed(label);
+    const std::string text = Trimmed(label, " \t");
     if (text == "INF" || text == "inf" || text == "Inf" || text == "∞") {
         return std::numeric_limits<double>::infinity();
     }
