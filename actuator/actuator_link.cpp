@@ -4,6 +4,7 @@
 #include "actuator/wire_format.h"
 #include "common/focus_scale_geometry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvane {
@@ -121,10 +122,12 @@ void ActuatorLink::handleReply(std::string_view reply) {
     if (position || logic) {
         noteAnswer();
     }
-    call(hooks_.draw_focus_axis);
+    // The watch takes the reply first: a move commanded on it (auto focus's next) starts from
+    // this position, not the one before.
     if (position) {
         watchPosition(*position);
     }
+    call(hooks_.draw_focus_axis);
 
     if (!logic) {
         state_.AntiDender = 0;
@@ -159,9 +162,18 @@ void ActuatorLink::handleReply(std::string_view reply) {
 void ActuatorLink::watchPosition(int position_counts) {
     // Homing sets the zero; the positions are judged against it once it has ended.
     if (state_.fase != HomingPhase::Homed) {
+        carriage_.reset();
         return;
     }
-    switch (watch_.reply(position_counts)) {
+    const PositionWatch::Verdict verdict = watch_.reply(position_counts);
+    const int play = state_.DrivePlayCounts.value_or(0);
+    if (play != carriage_.playCounts()) {
+        carriage_.setPlayCounts(play);
+    }
+    if (watch_.trusted()) {
+        carriage_.motorAt(position_counts);
+    }
+    switch (verdict) {
     case PositionWatch::Verdict::Nothing:
         break;
     case PositionWatch::Verdict::Stopped:
@@ -174,6 +186,14 @@ void ActuatorLink::watchPosition(int position_counts) {
         StartHoming();
         break;
     }
+}
+
+int ActuatorLink::playCorrectionCounts() const {
+    const std::optional<int> equivalent = carriage_.approachedUpEquivalent();
+    if (!equivalent) {
+        return 0;
+    }
+    return std::clamp(*equivalent - state_.PreviousLocation, 0, carriage_.playCounts());
 }
 
 void ActuatorLink::noteAnswer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actuator/carriage_place.h"
 #include "actuator/position_watch.h"
 #include "actuator/reply_framer.h"
 #include "common/korvane_state.h"
@@ -81,6 +82,11 @@ class ActuatorLink {
     bool answering() const { return answering_; }
     // Complete replies handled since start-up.
     long repliesHandled() const { return replies_handled_; }
+    // How many counts further from the end stop (actuator counts) the carriage's place is named
+    // when reached moving toward infinity, as auto focus names places, than the motor stands
+    // now: between 0 and the drive's play (`KorvaneState::DrivePlayCounts`), 0 while the play or
+    // the carriage is not known.
+    int playCorrectionCounts() const;
 
   private:
     void handleReply(std::string_view reply);
@@ -107,6 +113,7 @@ class ActuatorLink {
     };
     CarriageSeen back_off_; // while homing waits for the carriage to leave the end stop
     PositionWatch watch_;
+    CarriagePlace carriage_; // follows the trusted positions of a homed controller
 };
 
 } // namespace korvane

@@ -1,5 +1,8 @@
 #include "actuator/wire_format.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace korvane {
 
 std::string FormatCommand(char Commando, const SendStringArray& SendString, int Lengte) {
@@ -38,6 +41,12 @@ int MoveSpeed(int code) {
     default:
         return code;
     }
+}
+
+int SweepSpeedCode(double counts_per_second) {
+    constexpr long first_plain_value = 11;
+    return static_cast<int>(
+        std::max(std::lround(counts_per_second / CountsPerSecondPerSpeedValue), first_plain_value));
 }
 
 } // namespace korvane

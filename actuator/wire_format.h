@@ -25,5 +25,10 @@ inline constexpr int RunCodeFast = 2;
 int RunVelocity(int code);
 // The speed of a move by its code: 1, 2, 9 and 10 are defined; others are sent as given.
 int MoveSpeed(int code);
+// A move's speed value carries the carriage this many counts a second.
+inline constexpr double CountsPerSecondPerSpeedValue = 10.0;
+// The speed value, sent as a move's code, of a constant-speed move of this many counts a second:
+// at least 11, so that it is never taken for one of the defined codes.
+int SweepSpeedCode(double counts_per_second);
 
 } // namespace korvane

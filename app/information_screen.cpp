@@ -5,6 +5,7 @@
 #include "app/screen_host.h"
 #include "app/system_log.h"
 #include "app/version.h"
+#include "common/constants.h"
 #include "storage/file_text.h"
 #include "storage/station_file_error.h"
 
@@ -28,9 +29,15 @@ InformationScreen::InformationScreen(QWidget& window, ScreenHost& host, KorvaneS
     Label1->adjustSize();
     Label2 = named<QLabel>(*Panel9, "Label2");
     Label5 = named<QLabel>(*Panel9, "Label5");
+    PlayLabel = named<QLabel>(*Panel9, "PlayLabel");
     connectClick(window, "SpeedButton19", [this] { SpeedButton19Click(); });
     connectClick(*Panel9, "SpeedButton26", [this] { SpeedButton26Click(); });
     connectClick(*Panel9, "Button1", [this] { Button1Click(); });
+    connectClick(*Panel9, "MeasurePlayButton", [this] {
+        if (hooks_.measure_play) {
+            hooks_.measure_play();
+        }
+    });
 
     PopupMenu1 = new QMenu(&window);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -54,13 +61,14 @@ InformationScreen::InformationScreen(QWidget& window, ScreenHost& host, KorvaneS
     ComboBox1->setGeometry(250, 2, 160, 22);
     cbVideoInputDevice = new QComboBox(Panel9);
     cbVideoInputDevice->setObjectName(QStringLiteral("cbVideoInputDevice"));
-    cbVideoInputDevice->setGeometry(415, 2, 180, 22);
+    cbVideoInputDevice->setGeometry(415, 2, 125, 22);
     showServiceLists(false);
 }
 
 void InformationScreen::SpeedButton19Click() {
     Label2->setText(QString::fromLatin1(VersionText));
     Label2->adjustSize();
+    showDrivePlay();
     host_.switchTo(Screen::Information);
 }
 
@@ -95,15 +103,28 @@ void InformationScreen::Button1Click() {
 
 void InformationScreen::English1Click() {
     hooks_.switch_language(Language::English, "English");
+    showDrivePlay();
 }
 
 void InformationScreen::Chinese1Click() {
     hooks_.switch_language(Language::Chinese, "Chinese");
+    showDrivePlay();
 }
 
 void InformationScreen::showBackFocusReference(double reference_mm) {
     Label5->setText(QStringLiteral("BF ref: ") + QString::number(reference_mm, 'f', 3));
     Label5->adjustSize();
+}
+
+void InformationScreen::showDrivePlay() {
+    if (!state_.DrivePlayCounts) {
+        PlayLabel->setText(QString::fromStdString(host_.messageText("DrivePlayUnknown")));
+        return;
+    }
+    const int counts = *state_.DrivePlayCounts;
+    PlayLabel->setText(QString::fromStdString(host_.messageText("DrivePlay"))
+                           .arg(QString::number(counts * static_cast<double>(SpindleRes), 'f', 3))
+                           .arg(counts));
 }
 
 void InformationScreen::showPortNames(const std::vector<std::string>& names) {

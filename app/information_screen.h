@@ -25,10 +25,13 @@ struct InformationHooks {
     std::function<void(Language language, const char* name)> switch_language;
     std::function<QSize()> picture_size; // the camera picture's size, for the service log
     std::function<void(const std::string& path)> show_file_written;
+    // "Play": the drive's play measured by auto focus where the carriage stands.
+    std::function<void()> measure_play;
 };
 
 // The information screen (`Panel9`): the program's version, the back-focus reference, the
-// service log, the language (its context menu) and, in service mode, the ports and cameras found.
+// service log, the drive's play and its measurement, the language (its context menu) and, in
+// service mode, the ports and cameras found.
 class InformationScreen {
   public:
     // Builds the panel in `window`, hidden, and wires its buttons, its context menu and the main
@@ -45,6 +48,9 @@ class InformationScreen {
 
     // The back-focus reference of the settings, in `Label5`.
     void showBackFocusReference(double reference_mm);
+    // The drive's play (`KorvaneState::DrivePlayCounts`) in mm and counts, or that it was not
+    // measured, in `PlayLabel`.
+    void showDrivePlay();
     // Service mode's lists: the ports found, and the cameras found with the one in use.
     void showPortNames(const std::vector<std::string>& names);
     void showCameraNames(const std::vector<std::string>& names, int chosen);
@@ -58,6 +64,7 @@ class InformationScreen {
     InformationHooks hooks_;
     QLabel* Label2 = nullptr;                // the version
     QLabel* Label5 = nullptr;                // the back-focus reference
+    QLabel* PlayLabel = nullptr;             // the drive's play
     QMenu* PopupMenu1 = nullptr;             // the languages, on a right click
     QComboBox* ComboBox1 = nullptr;          // service mode: the ports found
     QComboBox* cbVideoInputDevice = nullptr; // service mode: the cameras found

@@ -185,6 +185,11 @@ void TMainform::buildToolPanels() {
                                       const char* name) { switchLanguage(language, name); },
             .picture_size = [this] { return Image1->image().size(); },
             .show_file_written = [this](const std::string& path) { showFileWritten(path); },
+            .measure_play =
+                [this] {
+                    leaveScreen(Screen::Information);
+                    through_focus_->measurePlay();
+                },
         });
     error_ = std::make_unique<ErrorScreen>(*this, *this);
     buildFullScreenControls();
@@ -249,6 +254,8 @@ void TMainform::buildThroughFocusView() {
             .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
             .show_target_moved = [this] { focus_scale_->showTargetMoved(); },
             .draw_graph = [this] { BarGraphDraw(state_.SetupSettings.BarGraph); },
+            .play_measured =
+                [this](std::optional<double> play_counts) { playMeasured(play_counts); },
         });
 }
 

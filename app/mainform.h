@@ -218,6 +218,10 @@ class TMainform : public QWidget, public ScreenHost {
     void showNotice(const std::string& text, int duration_ms);
     // A written file named over the camera picture: the operator sees that it happened.
     void showFileWritten(const std::string& path);
+    // The drive's play as a run measured it: kept and shown, or the failure told.
+    void playMeasured(std::optional<double> play_counts);
+    // The drive's play stored in the station folder; a damaged file is told and counts as none.
+    void readDrivePlay();
     void FormClose();
     // Asks where to save one report, writes it and offers to open it.
     void makeReport(ReportVersion version);

@@ -95,7 +95,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
-    through_focus_->throughFocusMeasured();
+    through_focus_->throughFocusMeasured(frame.received);
     // The diagnostic box is hidden in use; its text document is rebuilt only while it shows.
     if (Memo1->isVisible()) {
         Memo1->setPlainText(DiagnosticLine(state_.Meting, state_.SetupSettings));

@@ -8,10 +8,15 @@
 #include "app/through_focus_view.h"
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
+#include "storage/drive_play_file.h"
+#include "storage/station_file_error.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -142,6 +147,32 @@ void TMainform::referenceLost() {
 
 void TMainform::showNotice(const std::string& text, int duration_ms) {
     notice_line_->showNotice(QString::fromStdString(text), duration_ms);
+}
+
+void TMainform::playMeasured(std::optional<double> play_counts) {
+    if (!play_counts) {
+        devices_.dialogs.showMessage(MessageKind::Error, messageText("DrivePlayNotMeasured"));
+        return;
+    }
+    // A sweep back that peaks a little short of the other is play too small to measure.
+    state_.DrivePlayCounts = std::max(0, static_cast<int>(std::lround(*play_counts)));
+    information_->showDrivePlay();
+    runAction([this] {
+        WriteDrivePlayFile(state_.Dir, *state_.DrivePlayCounts);
+        showFileWritten(StationPath(state_.Dir, DrivePlayFileName));
+    });
+}
+
+void TMainform::readDrivePlay() {
+    try {
+        state_.DrivePlayCounts = ReadDrivePlayFile(state_.Dir);
+    } catch (const StationFileError& error) {
+        state_.DrivePlayCounts.reset();
+        showNotice(QString::fromStdString(messageText("DrivePlayFileDamaged"))
+                       .arg(QString::fromStdString(error.what()))
+                       .toStdString(),
+                   WarningNoticeMs);
+    }
 }
 
 void TMainform::showFileWritten(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "app/mainform.h"
 
+#include "storage/drive_play_file.h"
+
 #include "actuator/position_math.h"
 #include "actuator/wire_format.h"
 #include "app/camera_tools.h"
@@ -16,6 +18,7 @@
 #include "display/zoom_track.h"
 #include "platform/bar_indicator.h"
 #include "storage/distance_table_file.h"
+#include "storage/drive_play_file.h"
 #include "storage/file_text.h"
 #include "storage/lens_memory_file.h"
 #include "storage/settings_file.h"
@@ -126,12 +129,13 @@ void TMainform::runStartupSteps() {
     state_.Dir = QDir::currentPath().toStdString();
     RemoveStaleTemporaries(state_.Dir,
                            {SettingsFileName, std::string(SettingsFileName) + DamagedCopySuffix,
-                            DistanceTableFileName, DistanceTableBackupFileName});
+                            DistanceTableFileName, DistanceTableBackupFileName, DrivePlayFileName});
     RemoveStaleTemporaries(StationPath(state_.Dir, LensMemoryFolderName),
                            {std::string("*") + LensMemoryFileExtension});
     ReadLocFile(state_);
     ReadIniFile();
     settings_read_whole_ = true;
+    readDrivePlay();
     state_.CurrentWaarde = 1;
     MODDistance(state_);
     applyStoredLanguage();

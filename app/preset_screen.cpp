@@ -150,7 +150,9 @@ void PresetScreen::GrabValue(int nummer) {
         return;
     }
     entry->CollimatorRequired = state_.IOWaarden.CollimatorLens ? 1 : 0;
-    entry->Waarde = state_.TargetLocation;
+    // Stored as auto focus names the carriage's place, approached toward infinity: a carriage
+    // brought here toward the end stop stands up to the drive's play further on.
+    entry->Waarde = state_.TargetLocation - actuator_.playCorrectionCounts();
     state_.FocusAtPreset = true;
     WriteLocFile(state_);
     CheckBox1->setChecked(false);

@@ -1,9 +1,11 @@
 #include "app/through_focus_view.h"
 
 #include "actuator/actuator_link.h"
+#include "actuator/wire_format.h"
 #include "app/control_factory.h"
 #include "app/paint_box.h"
 #include "app/screen_host.h"
+#include "common/constants.h"
 #include "common/focus_scale_geometry.h"
 #include "display/through_focus_plot.h"
 #include "platform/dialogs.h"
@@ -18,9 +20,14 @@ namespace korvane {
 
 namespace {
 
-// Auto focus moves as fast as the step buttons do.
+// Auto focus moves between its sweeps as fast as the step buttons do.
 constexpr int auto_focus_speed_code = 9;
 constexpr int progress_steps = 100;
+
+// Replies and pictures are paired on the steady clock's milliseconds.
+double steadyMs(std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
+}
 
 // The message of a run that ended without focus; none for a stop the operator asked for.
 const char* fitVerdictKey(FitVerdict verdict) {
@@ -81,6 +88,12 @@ ThroughFocusView::ThroughFocusView(QWidget& window, KorvaneState& state, Actuato
                                         [this](int target_counts) {
                                             state_.TargetLocation = target_counts;
                                             actuator_.ActuatorGoto(auto_focus_speed_code);
+                                            hooks_.show_target_moved();
+                                        },
+                                    .sweep_to =
+                                        [this](int target_counts, double counts_per_s) {
+                                            state_.TargetLocation = target_counts;
+                                            actuator_.ActuatorGoto(SweepSpeedCode(counts_per_s));
                                             hooks_.show_target_moved();
                                         },
                                     .stop_motion = [this] { actuator_.ActuatorStop(); },
@@ -153,7 +166,11 @@ void ThroughFocusView::AutoFocusButtonClick() {
     startAutoFocus(ActuatorCountsOfTarget(state_.PreviousLocation));
 }
 
-bool ThroughFocusView::startAutoFocus(int around_target_counts) {
+void ThroughFocusView::measurePlay() {
+    startAutoFocus(ActuatorCountsOfTarget(state_.PreviousLocation), true);
+}
+
+bool ThroughFocusView::startAutoFocus(int around_target_counts, bool measure_play) {
     if (auto_focus_.running() || hooks_.moves_refused(true)) {
         return false;
     }
@@ -168,7 +185,11 @@ bool ThroughFocusView::startAutoFocus(int around_target_counts) {
     run_shown_ = true;
     AutoFocusProgress->setValue(0);
     AutoFocusStop->setEnabled(true);
-    auto_focus_.start(PlanAutoFocus(around_target_counts, state_.Meting.FocalLenght));
+    AutoFocusPlan plan =
+        PlanAutoFocus(around_target_counts, state_.Meting.FocalLenght, VideoFrameRate);
+    plan.measure_play = measure_play;
+    measuring_play_ = measure_play;
+    auto_focus_.start(plan);
     return true;
 }
 
@@ -178,18 +199,22 @@ void ThroughFocusView::stopAutoFocus() {
 }
 
 void ThroughFocusView::throughFocusReply() {
+    // The record takes the carriage's place as a move toward infinity names it, so that points
+    // reached from either side agree (with the play measured).
+    record_counts_ =
+        ActuatorCountsOfTarget(state_.PreviousLocation + actuator_.playCorrectionCounts());
     target_counts_ = ActuatorCountsOfTarget(state_.PreviousLocation);
     have_position_ = true;
-    auto_focus_.onPosition(target_counts_);
+    auto_focus_.onPosition(target_counts_, steadyMs(std::chrono::steady_clock::now()));
     autoFocusStepped();
 }
 
-void ThroughFocusView::throughFocusMeasured() {
+void ThroughFocusView::throughFocusMeasured(std::chrono::steady_clock::time_point received) {
     // Only positions of a homed controller that answers mean a place on the stroke.
     if (have_position_ && state_.fase == HomingPhase::Homed && state_.IOWaarden.ActuatorPresent) {
-        record_.add(target_counts_, state_.Meting.ContrastH, state_.Meting.ContrastV);
+        record_.add(record_counts_, state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
-    auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
+    auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV, steadyMs(received));
     autoFocusStepped();
 }
 
@@ -218,6 +243,11 @@ void ThroughFocusView::autoFocusStepped() {
             ? std::optional<double>(auto_focus_.bestFit().peak_position_counts)
             : std::nullopt;
     const bool stopped = end == AutoFocusEnd::Stopped;
+    if (measuring_play_ && end == AutoFocusEnd::Focused && hooks_.play_measured) {
+        const std::optional<PlayMeasured> play = auto_focus_.measuredPlay();
+        hooks_.play_measured(play ? std::optional<double>(play->play_counts) : std::nullopt);
+    }
+    measuring_play_ = false;
     const auto tell_user = [this, peak_counts, stopped] {
         if (user_.run_ended) {
             user_.run_ended(peak_counts, stopped);

@@ -4,6 +4,7 @@
 #include "focus/auto_focus.h"
 #include "focus/through_focus_record.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,9 @@ struct ThroughFocusHooks {
     std::function<void()> show_target_moved;
     // The graph area drawn again: the view when shown, the contrast graph when not.
     std::function<void()> draw_graph;
+    // A run that measured the drive's play ended focused: the play in actuator counts, none
+    // when the sweep back found no peak.
+    std::function<void(std::optional<double> play_counts)> play_measured;
 };
 
 // Who runs auto focus besides its button: the button is ignored while `busy` says so, and each
@@ -51,13 +55,17 @@ class ThroughFocusView {
     void stopAutoFocus();
     bool autoFocusRunning() const;
     bool throughFocusShown() const;
-    // Starts auto focus around a target location; false when it cannot start (told why).
-    bool startAutoFocus(int around_target_counts);
+    // Starts auto focus around a target location, measuring the drive's play as well when
+    // asked; false when it cannot start (told why).
+    bool startAutoFocus(int around_target_counts, bool measure_play = false);
+    // Auto focus where the carriage stands, with the drive's play measured.
+    void measurePlay();
     void setAutoFocusUser(AutoFocusUser user);
 
-    // A status reply and a measured picture, for the record and auto focus.
+    // A status reply, received now, and a measured picture, received from the camera when
+    // `received` says, for the record and auto focus.
     void throughFocusReply();
-    void throughFocusMeasured();
+    void throughFocusMeasured(std::chrono::steady_clock::time_point received);
     void throughFocusDeviceLost(bool actuator);
     // Draws the view into the graph area when it is shown; false when not.
     bool drawThroughFocusView();
@@ -79,7 +87,9 @@ class ThroughFocusView {
     // The view shows the last run's sweep and fits from its start until it is cleared.
     bool run_shown_ = false;
     bool run_reported_ = true; // the last run's end has been shown
-    int target_counts_ = 0;    // where the last reply put the target
+    bool measuring_play_ = false;
+    int target_counts_ = 0; // where the last reply put the target
+    int record_counts_ = 0; // and the carriage's place, as a move toward infinity names it
     bool have_position_ = false;
     PaintBox* PaintBox1 = nullptr;             // the graph area, lent by the window
     QPushButton* ThroughFocusClear = nullptr;  // clears the record

@@ -3,6 +3,7 @@
 #include "common/records.h"
 #include "common/scale_check_record.h"
 
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -32,6 +33,9 @@ struct KorvaneState {
     bool EindsstandBereikt = false; // the end stop has been reached
     bool FocusActive = false;
     HomingPhase fase = HomingPhase::NotStarted;
+    // The drive's play as auto focus last measured it, actuator counts; none until measured.
+    // Presets and the through-focus record are corrected by it.
+    std::optional<int> DrivePlayCounts;
 
     // Positions and distances.
     AfstandTabel Afstandtabel;

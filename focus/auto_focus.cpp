@@ -15,8 +15,35 @@ namespace {
 constexpr double AxisTopLevels[] = {0.5, 0.6, 0.7, 0.8};
 constexpr double AxisMinQuality = 0.6;
 
-int pointsOfSweep(int high_counts, int low_counts, int step_counts) {
-    return high_counts < low_counts ? 0 : (high_counts - low_counts) / step_counts + 1;
+// Replies kept to place the pictures between: a picture is received a little before or after
+// the reply it is handled with.
+constexpr std::size_t kept_replies = 4;
+// The weight of the newest interval in the pictures' mean interval.
+constexpr double interval_weight = 0.25;
+
+// The larger distance from a position to the measured points next to it on either side: how far
+// the peak a highest point stands for may lie from it.
+double gapAround(const std::vector<CurvePoint>& curve, double position_counts) {
+    double below = 0.0;
+    double above = 0.0;
+    for (const CurvePoint& point : curve) {
+        const double d = point.position_counts - position_counts;
+        if (d > 0 && (above == 0.0 || d < above)) {
+            above = d;
+        } else if (d < 0 && (below == 0.0 || -d < below)) {
+            below = -d;
+        }
+    }
+    return std::max(above, below);
+}
+
+// Whether a curve is higher at its highest position than at its lowest.
+bool higherAtTheTop(const std::vector<CurvePoint>& curve) {
+    const auto [low, high] = std::minmax_element(curve.begin(), curve.end(),
+                                                 [](const CurvePoint& a, const CurvePoint& b) {
+                                                     return a.position_counts < b.position_counts;
+                                                 });
+    return high->contrast >= low->contrast;
 }
 
 // Where a coarse curve peaks: the fitted peak, or the highest point of a peak too narrow for
@@ -91,84 +118,92 @@ void AutoFocus::start(const AutoFocusPlan& plan) {
         return;
     }
     plan_ = plan;
-    plan_.coarse_step_counts = std::max(plan_.coarse_step_counts, 1);
-    plan_.fine_step_counts = std::max(plan_.fine_step_counts, 1);
     started_ = true;
     end_ = AutoFocusEnd::Running;
     measured_.clear();
+    search_points_.clear();
+    fine_points_.clear();
+    return_points_.clear();
+    play_.reset();
     fit_both_ = fit_h_ = fit_v_ = best_ = FocusFit{};
     landing_used_ = FocusLandingUsed::None;
     failed_fit_ = FitVerdict::Found;
     final_target_ = plan_.start_target_counts;
     have_position_ = false;
-    points_done_ = 0;
+    replies_without_picture_ = 0;
+    picture_interval_ms_ = 0.0;
+    last_picture_ms_ = 0.0;
+    widen_up_next_ = true;
     const int top = HighestStepTarget - plan_.approach_overshoot_counts;
-    const int high = std::min(plan_.start_target_counts + plan_.coarse_half_range_counts, top);
-    const int low =
-        std::max(plan_.start_target_counts - plan_.coarse_half_range_counts, LowestStepTarget);
-    points_planned_ = pointsOfSweep(high, low, plan_.coarse_step_counts) +
-                      pointsOfSweep(2 * plan_.fine_half_range_counts, 0, plan_.fine_step_counts) +
-                      1;
-    beginLeg(Leg::Coarse, high, low, plan_.coarse_step_counts);
+    reach_high_ = std::min(plan_.start_target_counts + plan_.reach_counts, top);
+    reach_low_ = std::max(plan_.start_target_counts - plan_.reach_counts, LowestStepTarget);
+    searched_high_ = std::min(plan_.start_target_counts + plan_.first_half_range_counts, top);
+    searched_low_ =
+        std::max(plan_.start_target_counts - plan_.first_half_range_counts, LowestStepTarget);
+    swept_counts_ = 0.0;
+    planned_counts_ = searched_high_ - searched_low_ + 2.0 * plan_.fine_half_range_counts;
+    beginSweep(Stage::Search,
+               Sweep{searched_high_, searched_low_, plan_.coarse_speed_counts_per_s});
 }
 
-void AutoFocus::beginLeg(Leg leg, int high_counts, int low_counts, int step_counts) {
-    leg_ = leg;
-    leg_points_.clear();
-    waypoints_.clear();
-    // The sweep runs toward the infinity end, from above its first point.
-    waypoints_.push_back({high_counts + plan_.approach_overshoot_counts, false});
-    for (int target = high_counts; target >= low_counts; target -= step_counts) {
-        waypoints_.push_back({target, true});
+void AutoFocus::beginSweep(Stage stage, const Sweep& sweep) {
+    stage_ = stage;
+    sweep_ = sweep;
+    sweeping_ = false;
+    // From beyond its first point, so that the play is taken up before it.
+    moveFast(sweep.toward_end_stop
+                 ? std::max(sweep.low_counts - plan_.approach_overshoot_counts, LowestStepTarget)
+                 : sweep.high_counts + plan_.approach_overshoot_counts);
+}
+
+// The share of the planned speed the pictures allow: less than 1 when they come slower than
+// the plan's rate.
+double AutoFocus::pictureRateShare() const {
+    if (picture_interval_ms_ <= 0.0 || plan_.frames_per_second <= 0.0) {
+        return 1.0;
     }
-    next_ = 0;
-    commandCurrent();
+    return std::min(1.0, 1000.0 / plan_.frames_per_second / picture_interval_ms_);
+}
+
+void AutoFocus::moveFast(int target_counts) {
+    moving_to_ = target_counts;
+    replies_without_motion_ = 0;
+    if (hooks_.move_to) {
+        hooks_.move_to(target_counts);
+    }
 }
 
 void AutoFocus::goTo(int final_target, AutoFocusEnd end_after) {
-    leg_ = Leg::Finish;
+    stage_ = Stage::Finish;
+    sweeping_ = false;
     final_target_ = final_target;
     end_after_finish_ = end_after;
-    waypoints_.clear();
-    waypoints_.push_back(
-        {std::min(final_target + plan_.approach_overshoot_counts, HighestStepTarget), false});
-    waypoints_.push_back({final_target, false});
-    next_ = 0;
-    commandCurrent();
+    finish_moves_ = {std::min(final_target + plan_.approach_overshoot_counts, HighestStepTarget),
+                     final_target};
+    next_finish_move_ = 0;
+    moveFast(finish_moves_.front());
 }
 
-void AutoFocus::commandCurrent() {
-    arrived_ = false;
-    replies_without_motion_ = 0;
-    replies_without_picture_ = 0;
-    measurements_at_point_ = 0;
-    sum_h_ = 0.0;
-    sum_v_ = 0.0;
-    if (hooks_.move_to) {
-        hooks_.move_to(waypoints_[next_].target_counts);
-    }
-}
-
-void AutoFocus::onPosition(int target_counts) {
+void AutoFocus::onPosition(int target_counts, double time_ms) {
     if (!running()) {
         return;
     }
     const bool moved = !have_position_ || target_counts != last_position_;
     last_position_ = target_counts;
     have_position_ = true;
-    if (arrived_) {
-        if (++replies_without_picture_ > pictureless_replies) {
-            abort(AutoFocusEnd::CameraLost);
-        }
+    if (stage_ != Stage::Finish && ++replies_without_picture_ > pictureless_replies) {
+        abort(AutoFocusEnd::CameraLost);
         return;
     }
-    const Waypoint& point = waypoints_[next_];
-    if (std::abs(target_counts - point.target_counts) <= arrival_tolerance_counts) {
-        if (point.measured) {
-            arrived_ = true;
-        } else {
-            advance();
+    if (sweeping_) {
+        replies_.push_back({time_ms, static_cast<double>(target_counts)});
+        if (replies_.size() > kept_replies) {
+            replies_.erase(replies_.begin());
         }
+        placePictures();
+    }
+    if (std::abs(target_counts - moving_to_) <= arrival_tolerance_counts) {
+        arrived(time_ms);
         return;
     }
     replies_without_motion_ = moved ? 0 : replies_without_motion_ + 1;
@@ -177,83 +212,194 @@ void AutoFocus::onPosition(int target_counts) {
     }
 }
 
-void AutoFocus::onMeasurement(double contrast_h, double contrast_v) {
-    if (!running() || !arrived_) {
+void AutoFocus::arrived(double time_ms) {
+    if (stage_ == Stage::Finish) {
+        if (++next_finish_move_ < finish_moves_.size()) {
+            moveFast(finish_moves_[next_finish_move_]);
+        } else {
+            end_ = end_after_finish_;
+        }
+        return;
+    }
+    if (!sweeping_) {
+        // At the sweep's run-up. The sweep's speed waits for the pictures' rate, known from
+        // the second picture of the run on; pictures count from here.
+        if (picture_interval_ms_ <= 0.0) {
+            return;
+        }
+        sweeping_ = true;
+        replies_ = {{time_ms, static_cast<double>(last_position_)}};
+        waiting_.clear();
+        moving_to_ = sweep_.to();
+        replies_without_motion_ = 0;
+        if (hooks_.sweep_to) {
+            hooks_.sweep_to(sweep_.to(), sweep_.speed_counts_per_s * pictureRateShare());
+        }
+        return;
+    }
+    sweeping_ = false;
+    waiting_.clear();
+    swept_counts_ += sweep_.high_counts - sweep_.low_counts;
+    switch (stage_) {
+    case Stage::Search:
+        finishSearch();
+        break;
+    case Stage::Fine:
+        finishFine();
+        break;
+    case Stage::Return:
+        finishReturn();
+        break;
+    case Stage::Finish:
+        break;
+    }
+}
+
+void AutoFocus::onMeasurement(double contrast_h, double contrast_v, double time_ms) {
+    if (!running()) {
         return;
     }
     replies_without_picture_ = 0;
-    if (++measurements_at_point_ <= settle_measurements) {
+    if (last_picture_ms_ > 0.0 && time_ms > last_picture_ms_) {
+        const double interval = time_ms - last_picture_ms_;
+        picture_interval_ms_ =
+            picture_interval_ms_ == 0.0
+                ? interval
+                : picture_interval_ms_ + interval_weight * (interval - picture_interval_ms_);
+    }
+    last_picture_ms_ = time_ms;
+    if (!sweeping_) {
         return;
     }
-    sum_h_ += contrast_h;
-    sum_v_ += contrast_v;
-    if (measurements_at_point_ - settle_measurements < measurements_per_point) {
-        return;
-    }
-    const double h = sum_h_ / measurements_per_point;
-    const double v = sum_v_ / measurements_per_point;
-    measured_.add(last_position_, h, v);
-    leg_points_.add(last_position_, h, v);
-    ++points_done_;
-    advance();
+    waiting_.push_back({time_ms, contrast_h, contrast_v});
+    placePictures();
 }
 
-void AutoFocus::advance() {
-    ++next_;
-    if (next_ < waypoints_.size()) {
-        commandCurrent();
-        return;
+// Each waiting picture at the position interpolated between the replies received just before
+// and just after it; one older than the sweep's first reply was taken before the sweep began.
+void AutoFocus::placePictures() {
+    std::size_t placed = 0;
+    for (const Picture& picture : waiting_) {
+        if (picture.time_ms > replies_.back().time_ms) {
+            break;
+        }
+        ++placed;
+        const auto after = std::lower_bound(
+            replies_.begin(), replies_.end(), picture.time_ms,
+            [](const Stamped& reply, double time_ms) { return reply.time_ms < time_ms; });
+        double position = after->target_counts;
+        if (after != replies_.begin() && after->time_ms > picture.time_ms) {
+            const Stamped& before = *(after - 1);
+            const double share =
+                (picture.time_ms - before.time_ms) / (after->time_ms - before.time_ms);
+            position = before.target_counts + share * (after->target_counts - before.target_counts);
+        } else if (after->time_ms > picture.time_ms) {
+            continue;
+        }
+        if (position > sweep_.high_counts + arrival_tolerance_counts ||
+            position < sweep_.low_counts - arrival_tolerance_counts) {
+            continue;
+        }
+        const int at = static_cast<int>(std::lround(position));
+        if (stage_ == Stage::Return) {
+            // Swept the other way, the points lie the play away: kept apart from the record.
+            return_points_.add(at, picture.contrast_h, picture.contrast_v);
+            continue;
+        }
+        measured_.add(at, picture.contrast_h, picture.contrast_v);
+        (stage_ == Stage::Search ? search_points_ : fine_points_)
+            .add(at, picture.contrast_h, picture.contrast_v);
     }
-    switch (leg_) {
-    case Leg::Coarse:
-        finishCoarse();
-        break;
-    case Leg::Fine:
-        finishFine();
-        break;
-    case Leg::Finish:
-        points_done_ = points_planned_;
-        end_ = end_after_finish_;
-        break;
-    }
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(placed));
 }
 
-void AutoFocus::finishCoarse() {
+void AutoFocus::finishSearch() {
     FitVerdict verdict = FitVerdict::Found;
-    const auto h = coarsePeak(leg_points_.curve(ContrastAxis::Horizontal), verdict);
-    const auto v = coarsePeak(leg_points_.curve(ContrastAxis::Vertical), verdict);
-    const auto both = coarsePeak(leg_points_.curve(ContrastAxis::Both), verdict);
+    const std::vector<CurvePoint> summed = search_points_.curve(ContrastAxis::Both);
+    const auto h = coarsePeak(search_points_.curve(ContrastAxis::Horizontal), verdict);
+    const auto v = coarsePeak(search_points_.curve(ContrastAxis::Vertical), verdict);
+    const auto both = coarsePeak(summed, verdict);
     double centre = 0.0;
-    int half_range = plan_.fine_half_range_counts;
+    double half_range = plan_.fine_half_range_counts;
     if (h && v) {
         // An astigmatic lens's summed curve has a flat or double top; the fine sweep takes in
         // both peaks.
         centre = (*h + *v) / 2;
-        half_range += static_cast<int>(std::lround(std::abs(*h - *v) / 2));
+        half_range += std::abs(*h - *v) / 2;
     } else if (both) {
         centre = *both;
     } else {
-        failed_fit_ = verdict;
-        fail(AutoFocusEnd::NoClearPeak);
+        if (!widenSearch(verdict)) {
+            failed_fit_ = verdict;
+            fail(AutoFocusEnd::NoClearPeak);
+        }
         return;
     }
+    // A peak known by its highest point may lie anywhere up to the points beside it.
+    half_range += gapAround(summed, centre) / 2;
     const int middle = static_cast<int>(std::lround(centre));
-    const int high =
-        std::min(middle + half_range, HighestStepTarget - plan_.approach_overshoot_counts);
-    const int low = std::max(middle - half_range, LowestStepTarget);
-    points_planned_ = points_done_ + pointsOfSweep(high, low, plan_.fine_step_counts) + 1;
-    beginLeg(Leg::Fine, high, low, plan_.fine_step_counts);
+    const int half = static_cast<int>(std::lround(half_range));
+    const int high = std::min(middle + half, HighestStepTarget - plan_.approach_overshoot_counts);
+    const int low = std::max(middle - half, LowestStepTarget);
+    planned_counts_ = swept_counts_ + (high - low);
+    planned_counts_ += plan_.measure_play ? high - low : 0;
+    beginSweep(Stage::Fine, Sweep{high, low, plan_.fine_speed_counts_per_s});
+}
+
+// The next segment of the wide search: beyond the side where the curve still rises at the
+// edge, else on alternate sides; none once the reach is swept.
+bool AutoFocus::widenSearch(FitVerdict verdict) {
+    const bool can_go_up = searched_high_ < reach_high_;
+    const bool can_go_down = searched_low_ > reach_low_;
+    if (plan_.wide_segment_counts <= 0 || (!can_go_up && !can_go_down)) {
+        return false;
+    }
+    bool up = widen_up_next_;
+    if (verdict == FitVerdict::PeakAtEdge) {
+        up = higherAtTheTop(search_points_.curve(ContrastAxis::Both));
+    }
+    up = up ? can_go_up : !can_go_down;
+    widen_up_next_ = !up;
+    Sweep segment;
+    segment.speed_counts_per_s = plan_.wide_speed_counts_per_s;
+    if (up) {
+        segment.low_counts = searched_high_;
+        segment.high_counts = std::min(searched_high_ + plan_.wide_segment_counts, reach_high_);
+        searched_high_ = segment.high_counts;
+    } else {
+        segment.high_counts = searched_low_;
+        segment.low_counts = std::max(searched_low_ - plan_.wide_segment_counts, reach_low_);
+        searched_low_ = segment.low_counts;
+    }
+    planned_counts_ += segment.high_counts - segment.low_counts;
+    beginSweep(Stage::Search, segment);
+    return true;
 }
 
 void AutoFocus::finishFine() {
-    fit_both_ = FitBestFocus(leg_points_.curve(ContrastAxis::Both));
-    fit_h_ = fitAxis(leg_points_.curve(ContrastAxis::Horizontal));
-    fit_v_ = fitAxis(leg_points_.curve(ContrastAxis::Vertical));
+    fit_both_ = FitBestFocus(fine_points_.curve(ContrastAxis::Both));
+    fit_h_ = fitAxis(fine_points_.curve(ContrastAxis::Horizontal));
+    fit_v_ = fitAxis(fine_points_.curve(ContrastAxis::Vertical));
     land();
     if (landing_used_ == FocusLandingUsed::None) {
         failed_fit_ = fit_both_.verdict;
         fail(AutoFocusEnd::NoClearPeak);
         return;
+    }
+    if (plan_.measure_play) {
+        Sweep back = sweep_;
+        back.toward_end_stop = true;
+        beginSweep(Stage::Return, back);
+        return;
+    }
+    goTo(static_cast<int>(std::lround(best_.peak_position_counts)), AutoFocusEnd::Focused);
+}
+
+void AutoFocus::finishReturn() {
+    const FocusFit back = FitBestFocus(return_points_.curve(ContrastAxis::Both));
+    if (back.found() && fit_both_.found()) {
+        play_ = PlayMeasured{back.peak_position_counts - fit_both_.peak_position_counts,
+                             std::hypot(back.uncertainty_counts, fit_both_.uncertainty_counts)};
     }
     goTo(static_cast<int>(std::lround(best_.peak_position_counts)), AutoFocusEnd::Focused);
 }
@@ -280,6 +426,7 @@ void AutoFocus::fail(AutoFocusEnd end) {
 
 void AutoFocus::abort(AutoFocusEnd end) {
     end_ = end;
+    sweeping_ = false;
     // A lost line takes no command; anything else is stopped where it is.
     if (end != AutoFocusEnd::ActuatorLost && hooks_.stop_motion) {
         hooks_.stop_motion();
@@ -305,10 +452,18 @@ void AutoFocus::cameraLost() {
 }
 
 double AutoFocus::progress() const {
-    if (points_planned_ <= 0) {
+    if (!started_ || planned_counts_ <= 0.0) {
         return 0.0;
     }
-    return std::clamp(static_cast<double>(points_done_) / points_planned_, 0.0, 1.0);
+    if (end_ != AutoFocusEnd::Running && stage_ == Stage::Finish) {
+        return 1.0;
+    }
+    double swept = swept_counts_;
+    if (sweeping_) {
+        swept += std::clamp(std::abs(sweep_.from() - last_position_), 0,
+                            sweep_.high_counts - sweep_.low_counts);
+    }
+    return std::clamp(swept / planned_counts_, 0.0, 1.0);
 }
 
 const char* AutoFocusEndText(AutoFocusEnd end) {

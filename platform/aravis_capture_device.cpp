@@ -68,7 +68,7 @@ void reportHandlerFailure(const char* detail) {
 AravisCaptureDevice::AravisCaptureDevice(const std::vector<std::string>& extra_interfaces)
     : converter_(CapWidth, CapHeight),
       delivery_(
-          VideoFrameRate, [this](Frame& frame) { handleFrame(frame); },
+          VideoFrameRate, [this](Frame& frame, auto received) { handleFrame(frame, received); },
           [this](Frame& frame) { giveBack(frame); }) {
     for (const std::string& name : extra_interfaces) {
         arv_enable_interface(name.c_str());
@@ -331,7 +331,8 @@ void AravisCaptureDevice::giveBack(Frame& frame) {
     }
 }
 
-void AravisCaptureDevice::handleFrame(Frame& frame) {
+void AravisCaptureDevice::handleFrame(Frame& frame,
+                                      std::chrono::steady_clock::time_point received) {
     if (!frame_handler_) {
         return;
     }
@@ -369,8 +370,10 @@ void AravisCaptureDevice::handleFrame(Frame& frame) {
     if (!contrast_.isNeutral()) {
         contrast_.apply(converter_.bytes(), static_cast<long>(converter_.byteCount()));
     }
+    FrameView view = converter_.view();
+    view.received = received;
     try {
-        frame_handler_(converter_.view());
+        frame_handler_(view);
     } catch (const std::exception& e) {
         reportHandlerFailure(e.what());
     } catch (...) {

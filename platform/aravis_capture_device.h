@@ -64,7 +64,7 @@ class AravisCaptureDevice : public QObject, public CaptureDevice {
     static void onNewBuffer(ArvStream* stream, void* self);
     static void onControlLost(void* device, void* self);
     void configure();
-    void handleFrame(Frame& frame);
+    void handleFrame(Frame& frame, std::chrono::steady_clock::time_point received);
     void giveBack(Frame& frame);
     void releaseCamera();
     void reportError(const std::string& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace korvane {
@@ -11,6 +12,9 @@ struct FrameView {
     int width = 0;
     int height = 0;
     int stride_bytes = 0;
+    // When the program got the frame from the camera, before it waited for the window thread:
+    // the moment its contrast is paired with the carriage's reported positions.
+    std::chrono::steady_clock::time_point received{};
 
     const std::uint8_t* row(int y) const { return bgr + static_cast<long>(y) * stride_bytes; }
 };

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -14,10 +15,13 @@ namespace korvane {
 
 // Hands a camera's frames to the thread that made it (the window's), newest only and at most
 // at the frame rate. Frames may be offered from the camera's own thread; a frame pushed out
-// of the mailbox, and every processed frame, goes back to the camera through `release`.
+// of the mailbox, and every processed frame, goes back to the camera through `release`. Each
+// frame is processed with the time it was offered, which the wait for the window thread does
+// not change.
 template <typename Frame> class LatestFrameDelivery {
   public:
-    using Process = std::function<void(Frame&)>;
+    using Clock = std::chrono::steady_clock;
+    using Process = std::function<void(Frame&, Clock::time_point received)>;
     using Release = std::function<void(Frame&)>;
 
     LatestFrameDelivery(double frames_per_second, Process process, Release release = {})
@@ -34,9 +38,9 @@ template <typename Frame> class LatestFrameDelivery {
     LatestFrameDelivery& operator=(const LatestFrameDelivery&) = delete;
 
     void offer(Frame frame) {
-        auto offered = mailbox_.offer(std::move(frame));
+        auto offered = mailbox_.offer(Received{std::move(frame), Clock::now()});
         if (offered.replaced && release_) {
-            release_(*offered.replaced);
+            release_(offered.replaced->frame);
         }
         if (offered.wake) {
             wake();
@@ -46,8 +50,8 @@ template <typename Frame> class LatestFrameDelivery {
     // Drops the waiting frame, as when the camera stops; the next frame is due at once.
     void clear() {
         pace_timer_.stop();
-        if (auto frame = mailbox_.clear(); frame && release_) {
-            release_(*frame);
+        if (auto waiting = mailbox_.clear(); waiting && release_) {
+            release_(waiting->frame);
         }
     }
 
@@ -56,6 +60,11 @@ template <typename Frame> class LatestFrameDelivery {
     std::uint64_t dropped() const { return mailbox_.dropped(); }
 
   private:
+    struct Received {
+        Frame frame;
+        Clock::time_point received;
+    };
+
     void wake() {
         QMetaObject::invokeMethod(
             &receiver_, [this] { deliver(); }, Qt::QueuedConnection);
@@ -68,18 +77,18 @@ template <typename Frame> class LatestFrameDelivery {
             return;
         }
         double wait_ms = 0.0;
-        std::optional<Frame> frame = mailbox_.take(clock_.nsecsElapsed() / 1e6, wait_ms);
-        if (!frame) {
+        std::optional<Received> taken = mailbox_.take(clock_.nsecsElapsed() / 1e6, wait_ms);
+        if (!taken) {
             if (wait_ms > 0.0 && !pace_timer_.isActive()) {
                 pace_timer_.start(static_cast<int>(std::ceil(wait_ms)));
             }
             return;
         }
         delivering_ = true;
-        process_(*frame);
+        process_(taken->frame, taken->received);
         delivering_ = false;
         if (release_) {
-            release_(*frame);
+            release_(taken->frame);
         }
         if (mailbox_.hasWaiting()) {
             wake();
@@ -89,7 +98,7 @@ template <typename Frame> class LatestFrameDelivery {
     QObject receiver_; // queued wake-ups run on its thread and die with it
     QTimer pace_timer_;
     QElapsedTimer clock_;
-    FrameMailbox<Frame> mailbox_;
+    FrameMailbox<Received> mailbox_;
     Process process_;
     Release release_;
     bool delivering_ = false;

@@ -131,7 +131,8 @@ void reportHandlerFailure(const char* what, const char* detail) {
 
 QtCaptureDevice::QtCaptureDevice()
     : converter_(CapWidth, CapHeight),
-      delivery_(VideoFrameRate, [this](QVideoFrame& frame) { handleFrame(frame); }) {
+      delivery_(VideoFrameRate,
+                [this](QVideoFrame& frame, auto received) { handleFrame(frame, received); }) {
     session_.setVideoSink(&sink_);
     // Direct: the frame goes into the mailbox on the camera's thread, and only the newest
     // reaches the window thread.
@@ -332,7 +333,8 @@ bool QtCaptureDevice::convertImage(const QVideoFrame& frame) {
     return converter_.convert(source) == ConversionError::None;
 }
 
-void QtCaptureDevice::handleFrame(QVideoFrame& frame) {
+void QtCaptureDevice::handleFrame(QVideoFrame& frame,
+                                  std::chrono::steady_clock::time_point received) {
     if (!frame_handler_ || !frame.isValid()) {
         return;
     }
@@ -349,8 +351,10 @@ void QtCaptureDevice::handleFrame(QVideoFrame& frame) {
     if (!contrast_.isNeutral()) {
         contrast_.apply(converter_.bytes(), static_cast<long>(converter_.byteCount()));
     }
+    FrameView view = converter_.view();
+    view.received = received;
     try {
-        frame_handler_(converter_.view());
+        frame_handler_(view);
     } catch (const std::exception& e) {
         reportHandlerFailure("frame", e.what());
     } catch (...) {

@@ -42,7 +42,7 @@ class QtCaptureDevice : public QObject, public CaptureDevice {
     QVideoSink& videoSink() { return sink_; }
 
   private:
-    void handleFrame(QVideoFrame& frame);
+    void handleFrame(QVideoFrame& frame, std::chrono::steady_clock::time_point received);
     // Converts a mapped frame; false with the reason logged when it cannot be.
     bool convertMapped(const QVideoFrame& frame);
     bool convertImage(const QVideoFrame& frame);

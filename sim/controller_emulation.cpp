@@ -1,5 +1,7 @@
 #include "sim/controller_emulation.h"
 
+#include "actuator/wire_format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -90,13 +92,12 @@ void ControllerEmulation::execute(const std::string& line) {
         const long speed = values.size() > 1 ? values[1] : 0;
         target_position_ = std::clamp(static_cast<double>(first() - offset_), 0.0,
                                       static_cast<double>(options_.travel_counts));
-        speed_counts_per_s_ =
-            std::abs(static_cast<double>(speed)) * counts_per_second_per_speed_unit;
+        speed_counts_per_s_ = std::abs(static_cast<double>(speed)) * CountsPerSecondPerSpeedValue;
         motion_ = speed_counts_per_s_ > 0 ? Motion::MoveTo : Motion::Idle;
         break;
     }
     case 'Q':
-        speed_counts_per_s_ = static_cast<double>(first()) * counts_per_second_per_speed_unit;
+        speed_counts_per_s_ = static_cast<double>(first()) * CountsPerSecondPerSpeedValue;
         motion_ = speed_counts_per_s_ != 0 ? Motion::Run : Motion::Idle;
         break;
     case 'E':

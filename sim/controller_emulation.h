@@ -38,9 +38,6 @@ struct ControllerFaults {
 // Time is simulated: advance() moves the actuator; nothing here reads a clock.
 class ControllerEmulation {
   public:
-    // A speed value of the wire format moves this many counts a second.
-    static constexpr double counts_per_second_per_speed_unit = 10.0;
-
     struct Options {
         double start_position =
             150000; // counts from the end stop, where the actuator stands at power-up

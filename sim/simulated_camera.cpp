@@ -1,6 +1,7 @@
 #include "sim/simulated_camera.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -99,6 +100,8 @@ void SimulatedCamera::plugIn() {
 }
 
 void SimulatedCamera::deliverFrame() {
+    // Taken the moment the carriage's position is read: no exposure, no transfer.
+    const auto received = std::chrono::steady_clock::now();
     const int position = actuator_position_();
     target_.render(horizontalBlurRadiusAt(position), verticalBlurRadiusAt(position), frame_.data());
     if (!noise_by_sum_.empty()) {
@@ -109,7 +112,7 @@ void SimulatedCamera::deliverFrame() {
     }
     if (frame_handler_) {
         frame_handler_(FrameView{frame_.data(), frame_width_px, frame_height_px,
-                                 frame_width_px * bytes_per_pixel});
+                                 frame_width_px * bytes_per_pixel, received});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "actuator/actuator_link.h"
 
+#include "common/focus_scale_geometry.h"
 #include "platform/doubles/fake_serial_port.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace korvane {
 namespace {
+
+// Moves commanded from the replies themselves, as auto focus commands its next: each starts from
+// the position of the reply it was commanded on, so a move of more than the play allowance
+// between two replies does not make the watch refuse the next one.
+TEST(MovesOnAReply, EachStartsFromTheReplyItWasCommandedOn) {
+    KorvaneState state;
+    state.fase = HomingPhase::Homed;
+    state.IOWaarden.ActuatorPresent = true;
+    state.PreviousLogic = 15;
+    FakeSerialPort port;
+    port.open();
+    ActuatorLink* link = nullptr;
+    ActuatorHooks hooks;
+    hooks.draw_focus_axis = [&] {
+        // On arriving at 250000 a slow move down; on its first reply another.
+        if (state.PreviousLocation == 250000 || state.PreviousLocation == 249000) {
+            state.TargetLocation = ActuatorCountsOfTarget(state.PreviousLocation - 5000);
+            link->ActuatorGoto(500);
+        }
+    };
+    ActuatorLink actuator(state, port, hooks);
+    link = &actuator;
+    port.setReceiveHandler([&] { actuator.VaComm1RxChar(); });
+    for (int i = 0; i < 3; ++i) {
+        port.deliver("`l237710`:15`");
+    }
+    state.TargetLocation = ActuatorCountsOfTarget(250000);
+    actuator.ActuatorGoto(9);
+    port.written.clear();
+    port.deliver("`l250000`:15`"); // 12 290 counts in one reply: a fast move
+    port.deliver("`l249000`:15`");
+    EXPECT_EQ(port.written, (std::vector<std::string>{
+                                "M245000,500,1200,4000,40000,100000,800,0,1000,1000,50,16\r",
+                                "M244000,500,1200,4000,40000,100000,800,0,1000,1000,50,16\r"}));
+}
 
 TEST(EndStopReaction, RunsOncePerArrivalAtTheEndStop) {
     KorvaneState state;

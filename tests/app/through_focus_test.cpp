@@ -2,6 +2,7 @@
 #include "app/mainform.h"
 #include "app/paint_box.h"
 #include "app/through_focus_view.h"
+#include "common/constants.h"
 #include "common/focus_scale_geometry.h"
 #include "display/through_focus_plot.h"
 #include "platform/doubles/fake_shell.h"
@@ -9,6 +10,7 @@
 #include "sim/controller_emulation.h"
 #include "sim/emulated_serial_port.h"
 #include "sim/simulated_camera.h"
+#include "storage/drive_play_file.h"
 #include "tests/app/test_station.h"
 #include "tests/controller_clock.h"
 #include "tests/wait_for.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -140,6 +143,33 @@ TEST(ThroughFocusWindow, AutoFocusEndsAtBestFocusWithTheOffsetShown) {
               std::to_string(state.Meting.BFOffset));
     EXPECT_EQ(state.Meting.FocusPosRuw, expected.Meting.FocusPosRuw) << "the block frame follows";
     EXPECT_EQ(state.Meting.FocusPosFine, expected.Meting.FocusPosFine) << "the pointer follows";
+    EXPECT_TRUE(bench.dialogs.shown.empty());
+}
+
+// "Play" on the information screen: auto focus where the carriage stands with the fine range
+// swept back; the play found is kept in the station folder and shown, and the run ends at the
+// best focus as ever.
+TEST(ThroughFocusWindow, PlayIsMeasuredKeptAndShown) {
+    FocusWindow bench;
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("SpeedButton19")->click();
+    EXPECT_EQ(bench.child<QLabel>("PlayLabel")->text().toStdString(), "Play: not measured");
+    bench.child<QPushButton>("MeasurePlayButton")->click();
+    ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
+    ASSERT_TRUE(bench.runUntil([&] { return !bench.form.throughFocus().autoFocusRunning(); }));
+
+    const KorvaneState& state = bench.form.state();
+    ASSERT_TRUE(state.DrivePlayCounts.has_value()) << "no play kept";
+    EXPECT_NEAR(*state.DrivePlayCounts, backlash_counts, 2 * landing_tolerance_counts);
+    EXPECT_EQ(ReadDrivePlayFile(state.Dir), state.DrivePlayCounts);
+    bench.child<QPushButton>("SpeedButton19")->click();
+    EXPECT_EQ(bench.child<QLabel>("PlayLabel")->text().toStdString(),
+              "Play: " +
+                  QString::number(*state.DrivePlayCounts * static_cast<double>(SpindleRes), 'f', 3)
+                      .toStdString() +
+                  " mm (" + std::to_string(*state.DrivePlayCounts) + ")");
+    EXPECT_NEAR(StrokeCounts - bench.controller.physicalPosition(), best_focus_target,
+                landing_tolerance_counts);
     EXPECT_TRUE(bench.dialogs.shown.empty());
 }
 

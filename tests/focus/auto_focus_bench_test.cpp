@@ -14,7 +14,7 @@ namespace {
 using testing::BenchSettings;
 using testing::FocusBench;
 
-// A run of 62 points takes about half a minute of bench time.
+// A run takes seconds of bench time, a wide search half a minute.
 constexpr int run_limit_ms = 120000;
 constexpr int best_focus_target = 300000;
 // What auto focus must reach on the bench with 300 counts of play and noise: 20 counts
@@ -95,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"VeryAstigmaticInTheStartUpArea", 0, 2000, StartUpArea}),
     [](const auto& info) { return info.param.name; });
 
+class PlayOnTheBench : public ::testing::TestWithParam<int> {};
+
+// The fine sweep's range swept back toward the end stop: its peak lies the drive's play away,
+// and the run still ends at the best focus, approached toward infinity.
+TEST_P(PlayOnTheBench, IsMeasuredByASweepBack) {
+    BenchSettings settings;
+    settings.start_target_counts = best_focus_target + 1500;
+    settings.backlash_counts = GetParam();
+    settings.noise_levels = 3.0;
+    FocusBench bench(settings);
+    bench.startAutoFocus(75.0, true);
+    bench.run(run_limit_ms);
+    const AutoFocus& af = bench.autoFocus();
+    ASSERT_EQ(af.end(), AutoFocusEnd::Focused) << AutoFocusEndText(af.end());
+    ASSERT_TRUE(af.measuredPlay().has_value());
+    // The difference of two peaks, each found within the tolerance.
+    EXPECT_NEAR(af.measuredPlay()->play_counts, GetParam(), 2 * tolerance_counts)
+        << "+- " << af.measuredPlay()->uncertainty_counts;
+    EXPECT_NEAR(bench.physicalTargetCounts(), best_focus_target, tolerance_counts);
+    const std::vector<int> moves = movesInLog(bench.controller());
+    ASSERT_GE(moves.size(), 2U);
+    EXPECT_GT(moves.back() - moves[moves.size() - 2], settings.backlash_counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plays, PlayOnTheBench, ::testing::Values(0, 300, 700));
+
 BenchSettings noisyBenchWithPlay(int start_offset_counts) {
     BenchSettings settings;
     settings.start_target_counts = best_focus_target + start_offset_counts;
@@ -123,8 +149,8 @@ TEST(AutoFocusOnTheBench, StopsAtOnceAndMovesNoMore) {
 
     const std::size_t moves_at_stop = movesInLog(bench.controller()).size();
     const double position = bench.controller().physicalPosition();
-    bench.autoFocus().onPosition(12345);
-    bench.autoFocus().onMeasurement(1, 1);
+    bench.autoFocus().onPosition(12345, bench.nowMs());
+    bench.autoFocus().onMeasurement(1, 1, bench.nowMs());
     bench.controller().advance(5000);
     EXPECT_EQ(movesInLog(bench.controller()).size(), moves_at_stop);
     EXPECT_DOUBLE_EQ(bench.controller().physicalPosition(), position);
@@ -160,8 +186,8 @@ TEST(AutoFocusOnTheBench, ACameraThatStopsEndsTheRun) {
     EXPECT_EQ(bench.autoFocus().end(), AutoFocusEnd::CameraLost);
 }
 
-// The lens far out of the sweep's reach (as with its cap on): no peak, and the target goes
-// back to where it started, from the same side as every approach.
+// The lens beyond the wide search's reach, 149 mm of target travel away for a 75 mm lens: no
+// peak, and the target goes back to where it started, from the same side as every approach.
 TEST(AutoFocusOnTheBench, WithoutAPeakTheTargetGoesBackToTheStart) {
     BenchSettings settings = noisyBenchWithPlay(0);
     settings.start_target_counts = 200000;

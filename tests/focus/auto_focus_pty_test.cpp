@@ -1,4 +1,5 @@
 #include "actuator/actuator_link.h"
+#include "actuator/wire_format.h"
 #include "common/focus_scale_geometry.h"
 #include "focus/auto_focus.h"
 #include "platform/port_names.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -27,7 +29,8 @@ constexpr int best_focus_target = 300000;
 constexpr int backlash_counts = 300;
 constexpr double tolerance_counts = 20;
 // Simulated motion runs this many times faster than the wall clock; polls and pictures do not.
-constexpr double time_scale = 20.0;
+// Auto focus is told the simulated time, so it sees 4 replies and 6.7 pictures a second.
+constexpr double time_scale = 5.0;
 constexpr int poll_interval_ms = 50;
 constexpr int picture_interval_ms = 30;
 constexpr int run_limit_ms = 120000;
@@ -65,7 +68,10 @@ class PtyFocusBench {
     }
 
     bool portOpen() const { return serial_.isOpen(); }
-    void start() { auto_focus_.start(PlanAutoFocus(state_.TargetLocation, 75.0)); }
+    void start() {
+        auto_focus_.start(
+            PlanAutoFocus(state_.TargetLocation, 75.0, 1000.0 / picture_interval_ms / time_scale));
+    }
     AutoFocus& autoFocus() { return auto_focus_; }
     ControllerEmulation& controller() { return controller_; }
     PtyLink& link() { return link_; }
@@ -97,7 +103,7 @@ class PtyFocusBench {
     ActuatorHooks linkHooks() {
         ActuatorHooks hooks;
         hooks.draw_focus_axis = [this] {
-            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation));
+            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation), nowMs());
         };
         return hooks;
     }
@@ -106,11 +112,21 @@ class PtyFocusBench {
                     state_.TargetLocation = target_counts;
                     actuator_.ActuatorGoto(9);
                 },
+                [this](int target_counts, double counts_per_s) {
+                    state_.TargetLocation = target_counts;
+                    actuator_.ActuatorGoto(SweepSpeedCode(counts_per_s));
+                },
                 [this] { actuator_.ActuatorStop(); }};
     }
+    // Simulated time, which the controller's motion follows.
+    double simulatedMs(std::chrono::steady_clock::time_point at) const {
+        return std::chrono::duration<double, std::milli>(at - started_).count() * time_scale;
+    }
+    double nowMs() const { return simulatedMs(std::chrono::steady_clock::now()); }
     void measure(const FrameView& frame) {
         MeasureCentre(frame, state_.Meting, area_px);
-        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
+        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV,
+                                  simulatedMs(frame.received));
     }
 
     KorvaneState state_;
@@ -122,6 +138,7 @@ class PtyFocusBench {
     AutoFocus auto_focus_;
     QTimer poll_timer_;
     QTimer picture_timer_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 class AutoFocusOverThePty : public ::testing::TestWithParam<int> {};

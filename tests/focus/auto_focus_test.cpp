@@ -18,99 +18,223 @@ struct PlanCase {
     int start;
     double focal_length_mm;
     int start_planned;
-    int coarse_step;
-    int coarse_half_range;
-    int fine_step;
+    int first_half_range;
+    double coarse_speed;
+    int wide_segment;
+    double wide_speed;
+    int reach;
+    int fine_half_range;
+    double fine_speed;
 };
 
 class AutoFocusPlanTable : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(AutoFocusPlanTable, StepsFollowTheDepthOfFocusWithinLimits) {
+TEST_P(AutoFocusPlanTable, SweepsFollowTheDepthOfFocusAndThePictureRate) {
     const PlanCase& c = GetParam();
-    const AutoFocusPlan plan = PlanAutoFocus(c.start, c.focal_length_mm);
+    const AutoFocusPlan plan = PlanAutoFocus(c.start, c.focal_length_mm, 7.0);
     EXPECT_EQ(plan.start_target_counts, c.start_planned);
-    EXPECT_NEAR(plan.coarse_step_counts, c.coarse_step, 1);
-    EXPECT_NEAR(plan.coarse_half_range_counts, c.coarse_half_range, 15);
-    EXPECT_NEAR(plan.fine_step_counts, c.fine_step, 1);
+    EXPECT_NEAR(plan.first_half_range_counts, c.first_half_range, 2);
+    EXPECT_NEAR(plan.coarse_speed_counts_per_s, c.coarse_speed, 2);
+    EXPECT_NEAR(plan.wide_segment_counts, c.wide_segment, 2);
+    EXPECT_NEAR(plan.wide_speed_counts_per_s, c.wide_speed, 5);
+    EXPECT_NEAR(plan.reach_counts, c.reach, 20);
+    EXPECT_NEAR(plan.fine_half_range_counts, c.fine_half_range, 2);
+    EXPECT_NEAR(plan.fine_speed_counts_per_s, c.fine_speed, 1);
     EXPECT_GT(plan.approach_overshoot_counts, 0);
+    EXPECT_DOUBLE_EQ(plan.frames_per_second, 7.0);
 }
 
-// 75 mm: 2 x 2 x 0.005 mm x (480 / 75)^2 = 0.819 mm = 551 counts of 0.00148779 mm.
-INSTANTIATE_TEST_SUITE_P(
-    Lenses, AutoFocusPlanTable,
-    ::testing::Values(PlanCase{"Normal", 300000, 75, 300000, 551, 15 * 551, 91},
-                      PlanCase{"LongLensSmallStepsFloorRange", 300000, 400, 300000, 60, 3000, 10},
-                      PlanCase{"WideLensCappedStep", 300000, 20, 300000, 4000, 60000, 666},
-                      PlanCase{"NoFocalLength", 300000, 0, 300000, 4000, 60000, 666},
-                      PlanCase{"StartBeyondTheHighEnd", 537700, 75, HighestStepTarget - 1000, 551,
-                               15 * 551, 91},
-                      PlanCase{"StartBelowTheLowEnd", 0, 75, LowestStepTarget, 551, 15 * 551, 91}),
-    [](const auto& info) { return info.param.name; });
+// 75 mm: a depth of focus of 2 x 2 x 0.005 mm x (480 / 75)^2 = 0.819 mm = 550.6 counts of
+// 0.00148779 mm, at 7 pictures a second; a reach of 3 mm x (480 / 75)^2 = 82 592 counts.
+// 400 mm: the depth's floor of 60 counts, the first sweep's floor of 3000, the slowest speed.
+// 20 mm: the depth's cap of 4000 counts, the fast moves' speed, the stroke for the reach.
+INSTANTIATE_TEST_SUITE_P(Lenses, AutoFocusPlanTable,
+                         ::testing::Values(PlanCase{"Normal", 300000, 75, 300000, 4405, 3854, 17619,
+                                                    11563, 82592, 1101, 642},
+                                           PlanCase{"LongLensAtTheFloors", 300000, 400, 300000,
+                                                    3000, 420, 1920, 1260, 3000, 120, 110},
+                                           PlanCase{"WideLensAtTheCaps", 300000, 20, 300000, 32000,
+                                                    28000, 128000, 64000, 535500, 8000, 4667},
+                                           PlanCase{"NoFocalLength", 300000, 0, 300000, 32000,
+                                                    28000, 128000, 64000, 535500, 8000, 4667},
+                                           PlanCase{"StartBeyondTheHighEnd", 537700, 75,
+                                                    HighestStepTarget - 1000, 4405, 3854, 17619,
+                                                    11563, 82592, 1101, 642},
+                                           PlanCase{"StartBelowTheLowEnd", 0, 75, LowestStepTarget,
+                                                    4405, 3854, 17619, 11563, 82592, 1101, 642}),
+                         [](const auto& info) { return info.param.name; });
 
-// A bench without play where the carriage reaches each commanded target at the next reply and
-// the contrast is a Lorentzian of the position, the vertical one half as high and peaking where
-// an astigmatic lens puts it.
+// A carriage without play that moves at the commanded speed (the fast moves at 64 000 counts a
+// second) and replies every 50 ms, and a camera whose pictures come every `picture_ms`, taken
+// between the replies; the contrast is a Lorentzian of where the carriage was when the picture
+// was taken, the vertical one half as high and peaking where an astigmatic lens puts it.
 class ScriptedBench {
   public:
-    explicit ScriptedBench(double peak_counts, std::optional<double> v_peak_counts = std::nullopt)
-        : peak_(peak_counts), v_peak_(v_peak_counts.value_or(peak_counts)),
-          auto_focus_({[this](int t) { moves_.push_back(t); }, [this] { ++stops_; }}) {}
+    static constexpr int reply_ms = 50;
 
-    void run(int max_replies) {
-        for (int i = 0; i < max_replies && auto_focus_.running(); ++i) {
-            // A picture taken on the way, then the reply of arrival, then pictures there.
-            auto_focus_.onMeasurement(1e6, 1e6);
-            const int at = moves_.back();
-            auto_focus_.onPosition(at);
-            for (int k = 0; k < 3; ++k) {
-                auto_focus_.onMeasurement(contrastAt(at, peak_), 0.5 * contrastAt(at, v_peak_));
+    explicit ScriptedBench(double peak_counts, std::optional<double> v_peak_counts = std::nullopt,
+                           double height = 10.0)
+        : peak_(peak_counts), v_peak_(v_peak_counts.value_or(peak_counts)), height_(height),
+          auto_focus_({[this](int t) { command(t, fast_counts_per_s, false); },
+                       [this](int t, double speed) { command(t, speed, true); },
+                       [this] { ++stops_; }}) {}
+
+    void start(const AutoFocusPlan& plan) {
+        position_ = plan.start_target_counts;
+        auto_focus_.start(plan);
+    }
+
+    void run(int max_ms, int picture_ms = 140) {
+        for (int t = tick_ms; t <= max_ms && auto_focus_.running(); t += tick_ms) {
+            const double step = speed_ * tick_ms / 1000.0;
+            position_ = target_ > position_ ? std::min(position_ + step, target_)
+                                            : std::max(position_ - step, target_);
+            if (t % picture_ms == 0) {
+                auto_focus_.onMeasurement(contrastAt(position_, peak_),
+                                          0.5 * contrastAt(position_, v_peak_), t);
+            }
+            if (t % reply_ms == 0) {
+                auto_focus_.onPosition(static_cast<int>(std::lround(position_)), t);
             }
         }
     }
 
+    double contrastAt(double at, double peak) const {
+        const double d = (at - peak) / 400.0;
+        return 2.0 + height_ / (1.0 + d * d);
+    }
+
+    struct Move {
+        int target_counts;
+        double speed_counts_per_s;
+        bool sweep;
+    };
     AutoFocus& autoFocus() { return auto_focus_; }
-    const std::vector<int>& moves() const { return moves_; }
+    const std::vector<Move>& moves() const { return moves_; }
     int stops() const { return stops_; }
 
   private:
-    static double contrastAt(int at, double peak) {
-        const double d = (at - peak) / 400.0;
-        return 2.0 + 10.0 / (1.0 + d * d);
+    static constexpr int tick_ms = 10;
+    static constexpr double fast_counts_per_s = 64000;
+
+    void command(int target, double speed, bool sweep) {
+        moves_.push_back({target, speed, sweep});
+        target_ = target;
+        speed_ = speed;
     }
 
     double peak_;
     double v_peak_;
-    std::vector<int> moves_;
+    double height_;
+    double position_ = 0;
+    double target_ = 0;
+    double speed_ = 0;
+    std::vector<Move> moves_;
     int stops_ = 0;
     AutoFocus auto_focus_;
 };
 
-TEST(AutoFocus, SweepsCoarseThenFineAndEndsAtThePeakFromAbove) {
+constexpr int run_limit_ms = 120000;
+
+TEST(AutoFocus, SweepsDownwardAndEndsAtThePeakFromAbove) {
     ScriptedBench bench(301234);
-    bench.autoFocus().start(PlanAutoFocus(296000, 75));
+    const AutoFocusPlan plan = PlanAutoFocus(299000, 75, 7.0);
+    bench.start(plan);
     EXPECT_TRUE(bench.autoFocus().running());
-    bench.run(1000);
+    bench.run(run_limit_ms);
     const AutoFocus& af = bench.autoFocus();
     ASSERT_EQ(af.end(), AutoFocusEnd::Focused) << AutoFocusEndText(af.end());
     EXPECT_NEAR(af.finalTargetCounts(), 301234, 5);
-    EXPECT_EQ(bench.moves().back(), af.finalTargetCounts());
     EXPECT_NEAR(af.horizontalFit().peak_position_counts, 301234, 5);
+    EXPECT_DOUBLE_EQ(af.progress(), 1.0);
 
-    // Every measured point lies below the move before it: approached toward infinity.
+    // Every picture stands where the carriage was when it was taken, between two replies; none
+    // from the moves to a sweep's start.
     const auto& samples = af.measured().samples();
-    ASSERT_GT(samples.size(), 40U);
+    ASSERT_GT(samples.size(), 30U);
     for (const ThroughFocusSample& sample : samples) {
-        EXPECT_LT(sample.contrast_h, 100) << "a picture taken on the way was kept";
+        EXPECT_NEAR(sample.contrast_h, bench.contrastAt(sample.position_counts, 301234), 0.02)
+            << "at " << sample.position_counts;
     }
-    for (std::size_t i = 1; i < bench.moves().size(); ++i) {
-        if (bench.moves()[i] > bench.moves()[i - 1]) {
-            // A move up is only ever to an overshoot point, which is followed by one down.
-            ASSERT_LT(i + 1, bench.moves().size());
-            EXPECT_LT(bench.moves()[i + 1], bench.moves()[i]);
-        }
+
+    // A first sweep and a fine one, each run toward infinity from a fast move above it; then the
+    // final approach from above.
+    const auto& moves = bench.moves();
+    ASSERT_EQ(moves.size(), 6U);
+    for (const std::size_t sweep : {1U, 3U}) {
+        EXPECT_TRUE(moves[sweep].sweep);
+        EXPECT_FALSE(moves[sweep - 1].sweep);
+        EXPECT_LT(moves[sweep].target_counts, moves[sweep - 1].target_counts);
     }
+    EXPECT_NEAR(moves[1].speed_counts_per_s, plan.coarse_speed_counts_per_s, 1);
+    EXPECT_NEAR(moves[3].speed_counts_per_s, plan.fine_speed_counts_per_s, 1);
+    EXPECT_EQ(moves[1].target_counts, 299000 - plan.first_half_range_counts);
+    EXPECT_GT(moves[4].target_counts, moves[5].target_counts);
+    EXPECT_EQ(moves[5].target_counts, af.finalTargetCounts());
     EXPECT_EQ(bench.stops(), 0);
 }
+
+// Pictures at half the plan's rate: every sweep runs at half its speed, so the peak still gets
+// its points.
+TEST(AutoFocus, SlowerPicturesSlowTheSweeps) {
+    ScriptedBench bench(301234);
+    const AutoFocusPlan plan = PlanAutoFocus(299000, 75, 7.0);
+    bench.start(plan);
+    bench.run(run_limit_ms, 280);
+    ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
+    EXPECT_NEAR(bench.autoFocus().finalTargetCounts(), 301234, 5);
+    const auto& moves = bench.moves();
+    ASSERT_GE(moves.size(), 4U);
+    EXPECT_NEAR(moves[1].speed_counts_per_s, plan.coarse_speed_counts_per_s * (1000.0 / 7.0) / 280,
+                1);
+    EXPECT_NEAR(moves[3].speed_counts_per_s, plan.fine_speed_counts_per_s * (1000.0 / 7.0) / 280,
+                1);
+}
+
+struct WideCase {
+    const char* name;
+    int peak_offset_counts; // from the start
+    AutoFocusEnd end;
+    bool first_widening_up; // target counts rising
+};
+
+class WideSearch : public ::testing::TestWithParam<WideCase> {};
+
+// A peak beyond the first sweep is found by widening, on alternate sides, first toward a curve
+// still rising at the first sweep's edge; 60 500 counts are 90 mm of target travel. A peak
+// beyond the reach is not, and the run goes back to its start.
+TEST_P(WideSearch, FindsAPeakWithinTheReach) {
+    const WideCase& c = GetParam();
+    constexpr int start = 250000;
+    ScriptedBench bench(start + c.peak_offset_counts);
+    const AutoFocusPlan plan = PlanAutoFocus(start, 75, 7.0);
+    bench.start(plan);
+    bench.run(run_limit_ms);
+    const AutoFocus& af = bench.autoFocus();
+    ASSERT_EQ(af.end(), c.end) << AutoFocusEndText(af.end());
+    if (c.end == AutoFocusEnd::Focused) {
+        EXPECT_NEAR(af.finalTargetCounts(), start + c.peak_offset_counts, 5);
+    } else {
+        EXPECT_EQ(af.finalTargetCounts(), start);
+        EXPECT_EQ(af.searchedLowCounts(), start - plan.reach_counts);
+        EXPECT_EQ(af.searchedHighCounts(), start + plan.reach_counts);
+    }
+    // The second sweep is the first widening, at the wide search's speed.
+    const auto& moves = bench.moves();
+    ASSERT_GE(moves.size(), 4U);
+    ASSERT_TRUE(moves[3].sweep);
+    EXPECT_NEAR(moves[3].speed_counts_per_s, plan.wide_speed_counts_per_s, 1);
+    EXPECT_EQ(moves[3].target_counts > start, c.first_widening_up);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideSearch,
+    ::testing::Values(WideCase{"JustBeyondTheFirstSweepAbove", 5000, AutoFocusEnd::Focused, true},
+                      WideCase{"JustBeyondTheFirstSweepBelow", -5000, AutoFocusEnd::Focused, false},
+                      WideCase{"NinetyMillimetresAbove", 60500, AutoFocusEnd::Focused, true},
+                      WideCase{"NinetyMillimetresBelow", -60500, AutoFocusEnd::Focused, true},
+                      WideCase{"BeyondTheReach", 120000, AutoFocusEnd::NoClearPeak, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LandingCase {
     const char* name;
@@ -125,10 +249,10 @@ class AstigmaticLanding : public ::testing::TestWithParam<LandingCase> {};
 // lands where the plan asks, midway unless H or V is chosen.
 TEST_P(AstigmaticLanding, LandsWhereThePlanAsks) {
     ScriptedBench bench(301600, 300800);
-    AutoFocusPlan plan = PlanAutoFocus(298000, 75);
+    AutoFocusPlan plan = PlanAutoFocus(298000, 75, 7.0);
     plan.landing = GetParam().landing;
-    bench.autoFocus().start(plan);
-    bench.run(2000);
+    bench.start(plan);
+    bench.run(run_limit_ms);
     const AutoFocus& af = bench.autoFocus();
     ASSERT_EQ(af.end(), AutoFocusEnd::Focused) << AutoFocusEndText(af.end());
     EXPECT_EQ(af.landingUsed(), GetParam().used);
@@ -150,29 +274,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, AstigmaticLanding,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoFocus, ACurveWithoutAPeakSaysWhichFitFailedAndWhy) {
-    std::vector<int> moves;
-    AutoFocus af({[&](int t) { moves.push_back(t); }, [] {}});
-    af.start(PlanAutoFocus(300000, 75));
-    for (int i = 0; i < 2000 && af.running(); ++i) {
-        af.onPosition(moves.back());
-        for (int k = 0; k < 3; ++k) {
-            af.onMeasurement(5.0, 5.0);
-        }
-    }
+    ScriptedBench bench(300000, std::nullopt, 0.0);
+    bench.start(PlanAutoFocus(300000, 75, 7.0));
+    bench.run(run_limit_ms);
+    const AutoFocus& af = bench.autoFocus();
     EXPECT_EQ(af.end(), AutoFocusEnd::NoClearPeak);
     EXPECT_EQ(af.failedFit(), FitVerdict::NoClearPeak);
     EXPECT_EQ(af.landingUsed(), FocusLandingUsed::None);
     EXPECT_EQ(af.finalTargetCounts(), 300000);
+    EXPECT_EQ(bench.moves().back().target_counts, 300000);
 }
 
 TEST(AutoFocus, ACarriageThatDoesNotMoveEndsTheRunAndIsStopped) {
     std::vector<int> moves;
     int stops = 0;
-    AutoFocus af({[&](int t) { moves.push_back(t); }, [&] { ++stops; }});
-    af.start(PlanAutoFocus(300000, 75));
+    AutoFocus af({[&](int t) { moves.push_back(t); }, {}, [&] { ++stops; }});
+    af.start(PlanAutoFocus(300000, 75, 7.0));
     // The first reply gives the position; the stuck count runs from there.
     for (int i = 0; i <= AutoFocus::stuck_replies + 1 && af.running(); ++i) {
-        af.onPosition(250000);
+        af.onMeasurement(1.0, 1.0, i * 50.0);
+        af.onPosition(250000, i * 50.0);
     }
     EXPECT_EQ(af.end(), AutoFocusEnd::CarriageStuck);
     EXPECT_EQ(stops, 1);
@@ -182,11 +303,11 @@ TEST(AutoFocus, ACarriageThatDoesNotMoveEndsTheRunAndIsStopped) {
 TEST(AutoFocus, AStartWhileRunningIsIgnoredAndStopsOnlyARun) {
     std::vector<int> moves;
     int stops = 0;
-    AutoFocus af({[&](int t) { moves.push_back(t); }, [&] { ++stops; }});
+    AutoFocus af({[&](int t) { moves.push_back(t); }, {}, [&] { ++stops; }});
     af.stop();
     EXPECT_EQ(stops, 0) << "nothing to stop";
-    af.start(PlanAutoFocus(300000, 75));
-    af.start(PlanAutoFocus(100000, 75));
+    af.start(PlanAutoFocus(300000, 75, 7.0));
+    af.start(PlanAutoFocus(100000, 75, 7.0));
     ASSERT_EQ(moves.size(), 1U);
     EXPECT_GT(moves.front(), 300000);
     af.stop();

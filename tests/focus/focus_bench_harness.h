@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actuator/actuator_link.h"
+#include "actuator/wire_format.h"
 #include "common/focus_scale_geometry.h"
 #include "focus/auto_focus.h"
 #include "platform/port_names.h"
@@ -29,12 +30,15 @@ struct BenchSettings {
     // The measure area's top left corner in the picture; none: a 100-pixel square at the
     // centre.
     std::optional<MeasureArea> area;
+    // The drive's play as measured, which the link corrects stored places by; none: unknown.
+    std::optional<int> measured_play_counts;
 };
 
 // Auto focus on the simulated bench in memory, through the program's own serial layer: the
 // controller emulation behind an emulated serial port, the actuator link polling it every
 // 50 ms of simulated time, the simulated camera's pictures measured by the program's
-// measurement every 150 ms. Time passes only in run().
+// measurement every 150 ms, each halfway between two polls, so that its position is the one
+// interpolated between the replies. Time passes only in run().
 class FocusBench {
   public:
     static constexpr int poll_interval_ms = 50;
@@ -49,6 +53,7 @@ class FocusBench {
         state_.fase = HomingPhase::Homed;
         state_.IOWaarden.ActuatorPresent = true;
         state_.TargetLocation = settings.start_target_counts;
+        state_.DrivePlayCounts = settings.measured_play_counts;
         port_.setReceiveHandler([this] { link_.VaComm1RxChar(); });
         port_.setLinkLostHandler([this] {
             state_.IOWaarden.ActuatorPresent = false;
@@ -64,14 +69,17 @@ class FocusBench {
     // runs after every poll with the time passed.
     void run(int limit_ms, const std::function<void(int)>& each_poll = {}) {
         for (int elapsed_ms = 0; elapsed_ms < limit_ms; elapsed_ms += poll_interval_ms) {
-            controller_.advance(poll_interval_ms);
+            controller_.advance(poll_interval_ms / 2.0);
+            now_ms_ += poll_interval_ms / 2.0;
+            if (++polls_ % polls_per_picture == 0 && camera_plugged_in_) {
+                camera_.deliverFrame();
+            }
+            controller_.advance(poll_interval_ms / 2.0);
+            now_ms_ += poll_interval_ms / 2.0;
             link_.Timer5Timer();
             // Each piece of a reply arrives in its own pass of the event loop.
             for (int pass = 0; pass < 4; ++pass) {
                 QCoreApplication::processEvents();
-            }
-            if (++polls_ % polls_per_picture == 0 && camera_plugged_in_) {
-                camera_.deliverFrame();
             }
             if (each_poll) {
                 each_poll(elapsed_ms);
@@ -82,9 +90,34 @@ class FocusBench {
         }
     }
 
-    void startAutoFocus(double focal_length_mm = 75.0) {
-        auto_focus_.start(PlanAutoFocus(state_.TargetLocation, focal_length_mm));
+    void startAutoFocus(double focal_length_mm = 75.0, bool measure_play = false) {
+        AutoFocusPlan plan = PlanAutoFocus(state_.TargetLocation, focal_length_mm,
+                                           1000.0 / (poll_interval_ms * polls_per_picture));
+        plan.measure_play = measure_play;
+        auto_focus_.start(plan);
     }
+    // The bench's time since it was made, ms.
+    double nowMs() const { return now_ms_; }
+    // A move at the fast speed, as the step keys make it, with time passing until the
+    // controller reports its arrival.
+    void moveTo(int target_counts) {
+        state_.TargetLocation = target_counts;
+        link_.ActuatorGoto(move_speed_code);
+        for (int waited_ms = 0; waited_ms < 10000; waited_ms += poll_interval_ms) {
+            controller_.advance(poll_interval_ms);
+            now_ms_ += poll_interval_ms;
+            link_.Timer5Timer();
+            for (int pass = 0; pass < 4; ++pass) {
+                QCoreApplication::processEvents();
+            }
+            if (state_.PreviousLocation == ActuatorCountsOfTarget(target_counts) &&
+                !controller_.isMoving()) {
+                return;
+            }
+        }
+    }
+    // Where a preset stored now stands, as the preset screen stores it.
+    int presetHere() const { return state_.TargetLocation - link_.playCorrectionCounts(); }
     // Frames stop, as when the camera's cable is pulled.
     void unplugCamera() { camera_plugged_in_ = false; }
 
@@ -120,7 +153,7 @@ class FocusBench {
     ActuatorHooks linkHooks() {
         ActuatorHooks hooks;
         hooks.draw_focus_axis = [this] {
-            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation));
+            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation), now_ms_);
         };
         return hooks;
     }
@@ -129,6 +162,10 @@ class FocusBench {
         hooks.move_to = [this](int target_counts) {
             state_.TargetLocation = target_counts;
             link_.ActuatorGoto(move_speed_code);
+        };
+        hooks.sweep_to = [this](int target_counts, double counts_per_s) {
+            state_.TargetLocation = target_counts;
+            link_.ActuatorGoto(SweepSpeedCode(counts_per_s));
         };
         hooks.stop_motion = [this] { link_.ActuatorStop(); };
         return hooks;
@@ -140,7 +177,7 @@ class FocusBench {
         } else {
             MeasureCentre(frame, state_.Meting, area_px);
         }
-        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV);
+        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV, now_ms_);
     }
 
     KorvaneState state_;
@@ -151,6 +188,7 @@ class FocusBench {
     AutoFocus auto_focus_;
     std::optional<MeasureArea> area_;
     long polls_ = 0;
+    double now_ms_ = 0.0;
     bool camera_plugged_in_ = true;
 };
 

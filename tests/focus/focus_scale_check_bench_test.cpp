@@ -22,11 +22,12 @@ constexpr double tolerance_counts = 30;
 // Auto focus from the mark's preset position with the ring turned to it, as the window runs it,
 // and the result entered into the mark's row.
 void measureMark(const SimulatedFocusRing& ring, ScaleCheckRow& row,
-                 const MarkDistance& distance_mm_of) {
+                 const MarkDistance& distance_mm_of, int backlash_counts = 0) {
     BenchSettings settings;
     settings.start_target_counts = row.mark_counts;
     settings.best_focus_physical_counts = ring.sharpPositionCounts();
     settings.noise_levels = 2.0;
+    settings.backlash_counts = backlash_counts;
     FocusBench bench(settings);
     bench.startAutoFocus(focal_length_mm);
     bench.run(run_limit_ms);
@@ -79,6 +80,61 @@ TEST(FocusScaleCheckOnTheBench, FindsTheMarkErrorsSetOnTheFocusRing) {
             << "error " << rows[i].error_mm << " mm, " << rows[i].error_dof << " depths of field";
     }
 }
+
+class PresetsStoredWithPlay : public ::testing::TestWithParam<bool> {};
+
+// The presets stored on a drive with 300 counts of play and the play measured: the technician
+// brings the carriage to each mark's calibrated place moving toward the end stop (true) or
+// toward infinity (false), and stores it. Stored as auto focus names the carriage's place,
+// either way, the check finds the ring's errors as set.
+TEST_P(PresetsStoredWithPlay, GiveTheRingErrorsFromEitherSide) {
+    constexpr int play_counts = 300;
+    const bool toward_end_stop = GetParam();
+    KorvaneState geometry;
+    MODDistance(geometry);
+    const auto distance_mm_of = [&geometry](int counts, bool /*collimator_lens*/) {
+        return CalcTargetToDistance(geometry, counts);
+    };
+    // The calibrated carriage places, physical actuator counts, and the ring's errors there.
+    const std::vector<int> places = {ActuatorCountsOfTarget(300000),
+                                     ActuatorCountsOfTarget(260000)};
+    const std::vector<int> set_errors = {400, -600};
+
+    BenchSettings storing;
+    storing.start_target_counts = 280000;
+    storing.backlash_counts = play_counts;
+    storing.measured_play_counts = play_counts;
+    FocusBench bench(storing);
+    AfstandTabel table;
+    const char* labels[] = {"1.20", "3.00"};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        // Moving toward the end stop the carriage stands level with the motor; toward infinity
+        // it trails the motor by the play.
+        const int motor = toward_end_stop ? places[i] : places[i] + play_counts;
+        bench.moveTo(ActuatorCountsOfTarget(motor) + (toward_end_stop ? -2000 : 2000));
+        bench.moveTo(ActuatorCountsOfTarget(motor));
+        ASSERT_NEAR(StrokeCounts - bench.physicalTargetCounts(), places[i], 1);
+        table[static_cast<int>(i) + 1][0][0] = {labels[i], bench.presetHere(), 0};
+    }
+
+    SimulatedFocusRing ring(places.front());
+    ring.setMarks({{labels[0], places[0], 0}, {labels[1], places[1], 0}});
+    ASSERT_TRUE(ring.setMarkErrors(set_errors));
+    std::vector<ScaleCheckRow> rows = ScaleCheckMarks(table, 0, 0, distance_mm_of);
+    ASSERT_EQ(rows.size(), set_errors.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].mark);
+        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
+        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of, play_counts));
+        ASSERT_TRUE(rows[i].measured_counts.has_value());
+        EXPECT_NEAR(*rows[i].measured_counts - rows[i].mark_counts, -set_errors[i],
+                    tolerance_counts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PresetsStoredWithPlay, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "TowardTheEndStop" : "TowardInfinity";
+});
 
 // With the collimator lens the marks stand for the distances engraved on them, tied to target
 // locations by the collimator presets (here the sample station's: 15 000 counts a dioptre,

@@ -125,11 +125,15 @@ TEST(FramePacer, APauseBuildsNoCreditForABurst) {
 // each, measured ones in order and the last one always.
 TEST(LatestFrameDelivery, ACameraThreadGetsEveryFrameBackAndTheLastIsMeasured) {
     std::vector<int> measured;
+    std::vector<std::chrono::steady_clock::time_point> received_at;
     std::atomic<int> released{0};
+    const auto before = std::chrono::steady_clock::now();
     LatestFrameDelivery<int> delivery(
         MeasureRate,
-        [&](int& frame) {
+        [&](int& frame, std::chrono::steady_clock::time_point received) {
             measured.push_back(frame);
+            received_at.push_back(received);
+            EXPECT_LE(received, std::chrono::steady_clock::now());
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(HandlerMs)));
         },
         [&](int&) { ++released; });
@@ -146,8 +150,13 @@ TEST(LatestFrameDelivery, ACameraThreadGetsEveryFrameBackAndTheLastIsMeasured) {
     ASSERT_TRUE(last_measured);
     EXPECT_EQ(released, BurstFrames);
     EXPECT_EQ(delivery.dropped() + measured.size(), static_cast<std::uint64_t>(BurstFrames));
+    // Each frame keeps the time it was offered, however long it waited: the frames were
+    // offered 33 ms apart.
+    EXPECT_GE(received_at.front(), before);
     for (std::size_t i = 1; i < measured.size(); ++i) {
         EXPECT_GT(measured[i], measured[i - 1]);
+        EXPECT_GE(received_at[i] - received_at[i - 1],
+                  std::chrono::milliseconds(33 * (measured[i] - measured[i - 1])));
     }
 }
 

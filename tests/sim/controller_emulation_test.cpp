@@ -1,5 +1,7 @@
 #include "sim/controller_emulation.h"
 
+#include "actuator/wire_format.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ControllerInputs,
 TEST(ControllerEmulation, MoveReachesItsPositionAtItsSpeed) {
     ControllerEmulation controller(at(10000, 0));
     controller.receive("M74000,6400,1200,4000,40000,100000,800,0,1000,1000,50,16\r");
-    const double speed = 6400 * ControllerEmulation::counts_per_second_per_speed_unit;
+    const double speed = 6400 * CountsPerSecondPerSpeedValue;
     EXPECT_DOUBLE_EQ(controller.velocityCountsPerSecond(), speed);
 
     controller.advance(500);
@@ -102,8 +104,7 @@ TEST(ControllerEmulation, StopHaltsAMoveWhereItIs) {
     controller.advance(250);
     controller.receive("E1000,0,500\r");
     controller.advance(1000);
-    EXPECT_DOUBLE_EQ(controller.physicalPosition(),
-                     12000 * ControllerEmulation::counts_per_second_per_speed_unit / 4);
+    EXPECT_DOUBLE_EQ(controller.physicalPosition(), 12000 * CountsPerSecondPerSpeedValue / 4);
 }
 
 TEST(ControllerEmulation, CommandsSplitOverSeveralWritesAreJoined) {
@@ -130,7 +131,6 @@ TEST(ControllerEmulation, MovesBeyondTheTravelStopAtItsEnds) {
     controller.advance(100000);
     EXPECT_DOUBLE_EQ(controller.physicalPosition(), 5000);
 }
-
 
 // The carriage trails the motor by the play after each reversal; the controller reports the
 // motor. Steps run one after another on one controller with 300 counts of play.
