@@ -65,9 +65,9 @@ constexpr ControlDesign ShutDown[] = {
 constexpr ControlDesign Information[] = {
     {"SpeedButton26", K::Button, at(3), nullptr, P::Back},
     {"Label1", K::Label, {57, 4, 0, 0}, "Korvane lineair collimator"},
-    {"Label2", K::Label, {57, 26, 270, 16}},
-    {"PlayLabel", K::Label, {332, 26, 112, 16}},
-    {"Label5", K::Label, {447, 26, 93, 16}},
+    {"Label2", K::Label, {57, 26, 268, 16}},
+    {"PlayLabel", K::Label, {328, 26, 134, 16}},
+    {"Label5", K::Label, {465, 26, 75, 16}},
     {"MeasurePlayButton", K::Button, at(544), "Play"},
     {"Button1", K::Button, at(598), "LOG"},
 };

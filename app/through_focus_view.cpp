@@ -279,8 +279,20 @@ bool ThroughFocusView::drawThroughFocusView() {
     const auto word = [this](const char* key) {
         return QString::fromStdString(host_.messageText(key));
     };
+    // A run sweeps one way only; the record by hand is taken either way and says whether the
+    // play was taken off its positions.
+    const bool run = run_shown_ && !af.measured().empty();
+    QString title = word("ThroughFocusTitle");
+    if (!run) {
+        title += QLatin1Char(' ') +
+                 (state_.DrivePlayCounts
+                      ? word("ThroughFocusPlayTakenOff")
+                            .arg(QString::number(
+                                *state_.DrivePlayCounts * static_cast<double>(SpindleRes), 'f', 3))
+                      : word("ThroughFocusPlayUnknown"));
+    }
     const ThroughFocusWords words{
-        .title = word("ThroughFocusTitle"),
+        .title = title,
         .h_peak = word("ThroughFocusHPeak"),
         .v_peak = word("ThroughFocusVPeak"),
         .no_peak = word("ThroughFocusNoPeak"),
@@ -289,7 +301,6 @@ bool ThroughFocusView::drawThroughFocusView() {
         .empty = word("ThroughFocusEmpty"),
     };
     // A run shows its own sweep live and, once focused, the fits it focused by.
-    const bool run = run_shown_ && !af.measured().empty();
     const ThroughFocusRecord& shown = run ? af.measured() : record_;
     const ThroughFocusFits fits =
         run && af.end() == AutoFocusEnd::Focused

@@ -46,21 +46,32 @@ bool higherAtTheTop(const std::vector<CurvePoint>& curve) {
     return high->contrast >= low->contrast;
 }
 
-// Where a coarse curve peaks: the fitted peak, or the highest point of a peak too narrow for
-// the coarse points or too rough to fit; none for a curve without a peak.
+// Where the first sweeps' curve peaks: the fitted peak, or the highest point of a peak too
+// narrow or rough to fit, or of one whose flank still stands high at the sweep's edge (the fine
+// sweep takes in its top all the same); none for a curve without a peak or one highest at its
+// edge, which the search widens past.
 std::optional<double> coarsePeak(const std::vector<CurvePoint>& curve, FitVerdict& verdict) {
     const FocusFit fit = FitBestFocus(curve);
     verdict = fit.verdict;
     if (fit.found()) {
         return fit.peak_position_counts;
     }
-    if (fit.verdict != FitVerdict::TooFewPoints && fit.verdict != FitVerdict::PoorFit) {
+    if (fit.verdict == FitVerdict::NoClearPeak) {
         return std::nullopt;
     }
-    return std::max_element(
-               curve.begin(), curve.end(),
-               [](const CurvePoint& a, const CurvePoint& b) { return a.contrast < b.contrast; })
-        ->position_counts;
+    const auto by_position = [](const CurvePoint& a, const CurvePoint& b) {
+        return a.position_counts < b.position_counts;
+    };
+    const double highest =
+        std::max_element(curve.begin(), curve.end(), [](const CurvePoint& a, const CurvePoint& b) {
+            return a.contrast < b.contrast;
+        })->position_counts;
+    const auto [first, last] = std::minmax_element(curve.begin(), curve.end(), by_position);
+    if (fit.verdict == FitVerdict::PeakAtEdge &&
+        (highest == first->position_counts || highest == last->position_counts)) {
+        return std::nullopt;
+    }
+    return highest;
 }
 
 // One axis of an astigmatic lens: the other axis's sharpness lifts this one's contrast on its
@@ -150,10 +161,22 @@ void AutoFocus::beginSweep(Stage stage, const Sweep& sweep) {
     stage_ = stage;
     sweep_ = sweep;
     sweeping_ = false;
-    // From beyond its first point, so that the play is taken up before it.
-    moveFast(sweep.toward_end_stop
-                 ? std::max(sweep.low_counts - plan_.approach_overshoot_counts, LowestStepTarget)
-                 : sweep.high_counts + plan_.approach_overshoot_counts);
+    // Fast to its first point, from beyond it unless the last move already came that way, so
+    // that the play is taken up before the sweep starts there at its own speed.
+    const int from = sweep.from();
+    const bool coming_that_way =
+        have_position_ && moved_toward_end_stop_ == sweep.toward_end_stop &&
+        (sweep.toward_end_stop ? last_position_ <= from : last_position_ >= from);
+    fast_moves_.clear();
+    if (!coming_that_way) {
+        fast_moves_.push_back(
+            sweep.toward_end_stop
+                ? std::max(from - plan_.approach_overshoot_counts, LowestStepTarget)
+                : std::min(from + plan_.approach_overshoot_counts, HighestStepTarget));
+    }
+    fast_moves_.push_back(from);
+    next_fast_move_ = 0;
+    moveFast(fast_moves_.front());
 }
 
 // The share of the planned speed the pictures allow: less than 1 when they come slower than
@@ -166,11 +189,19 @@ double AutoFocus::pictureRateShare() const {
 }
 
 void AutoFocus::moveFast(int target_counts) {
-    moving_to_ = target_counts;
+    command(target_counts);
     replies_without_motion_ = 0;
     if (hooks_.move_to) {
         hooks_.move_to(target_counts);
     }
+}
+
+// A move commanded now: where to, and which way from where the target was last reported.
+void AutoFocus::command(int target_counts) {
+    if (have_position_ && target_counts != last_position_) {
+        moved_toward_end_stop_ = target_counts > last_position_;
+    }
+    moving_to_ = target_counts;
 }
 
 void AutoFocus::goTo(int final_target, AutoFocusEnd end_after) {
@@ -178,10 +209,10 @@ void AutoFocus::goTo(int final_target, AutoFocusEnd end_after) {
     sweeping_ = false;
     final_target_ = final_target;
     end_after_finish_ = end_after;
-    finish_moves_ = {std::min(final_target + plan_.approach_overshoot_counts, HighestStepTarget),
-                     final_target};
-    next_finish_move_ = 0;
-    moveFast(finish_moves_.front());
+    fast_moves_ = {std::min(final_target + plan_.approach_overshoot_counts, HighestStepTarget),
+                   final_target};
+    next_fast_move_ = 0;
+    moveFast(fast_moves_.front());
 }
 
 void AutoFocus::onPosition(int target_counts, double time_ms) {
@@ -213,24 +244,24 @@ void AutoFocus::onPosition(int target_counts, double time_ms) {
 }
 
 void AutoFocus::arrived(double time_ms) {
+    if (!sweeping_ && next_fast_move_ + 1 < fast_moves_.size()) {
+        moveFast(fast_moves_[++next_fast_move_]);
+        return;
+    }
     if (stage_ == Stage::Finish) {
-        if (++next_finish_move_ < finish_moves_.size()) {
-            moveFast(finish_moves_[next_finish_move_]);
-        } else {
-            end_ = end_after_finish_;
-        }
+        end_ = end_after_finish_;
         return;
     }
     if (!sweeping_) {
-        // At the sweep's run-up. The sweep's speed waits for the pictures' rate, known from
-        // the second picture of the run on; pictures count from here.
+        // At the sweep's first point. The sweep's speed waits for the pictures' rate, known
+        // from the second picture of the run on; pictures count from here.
         if (picture_interval_ms_ <= 0.0) {
             return;
         }
         sweeping_ = true;
         replies_ = {{time_ms, static_cast<double>(last_position_)}};
         waiting_.clear();
-        moving_to_ = sweep_.to();
+        command(sweep_.to());
         replies_without_motion_ = 0;
         if (hooks_.sweep_to) {
             hooks_.sweep_to(sweep_.to(), sweep_.speed_counts_per_s * pictureRateShare());
@@ -342,33 +373,34 @@ void AutoFocus::finishSearch() {
     const int high = std::min(middle + half, HighestStepTarget - plan_.approach_overshoot_counts);
     const int low = std::max(middle - half, LowestStepTarget);
     planned_counts_ = swept_counts_ + (high - low);
-    planned_counts_ += plan_.measure_play ? high - low : 0;
+    planned_counts_ += plan_.measure_play ? high - low + plan_.approach_overshoot_counts : 0;
     beginSweep(Stage::Fine, Sweep{high, low, plan_.fine_speed_counts_per_s});
 }
 
-// The next segment of the wide search: beyond the side where the curve still rises at the
-// edge, else on alternate sides; none once the reach is swept.
+// The next segment of the wide search: beyond the side where the curve is highest at the edge,
+// where the peak is likely just past it, a first sweep's half range at its speed; else the wide
+// search's segments on alternate sides. None once the reach is swept.
 bool AutoFocus::widenSearch(FitVerdict verdict) {
     const bool can_go_up = searched_high_ < reach_high_;
     const bool can_go_down = searched_low_ > reach_low_;
     if (plan_.wide_segment_counts <= 0 || (!can_go_up && !can_go_down)) {
         return false;
     }
-    bool up = widen_up_next_;
-    if (verdict == FitVerdict::PeakAtEdge) {
-        up = higherAtTheTop(search_points_.curve(ContrastAxis::Both));
-    }
+    const bool at_edge = verdict == FitVerdict::PeakAtEdge;
+    bool up = at_edge ? higherAtTheTop(search_points_.curve(ContrastAxis::Both)) : widen_up_next_;
     up = up ? can_go_up : !can_go_down;
     widen_up_next_ = !up;
+    const int width = at_edge ? plan_.first_half_range_counts : plan_.wide_segment_counts;
     Sweep segment;
-    segment.speed_counts_per_s = plan_.wide_speed_counts_per_s;
+    segment.speed_counts_per_s =
+        at_edge ? plan_.coarse_speed_counts_per_s : plan_.wide_speed_counts_per_s;
     if (up) {
         segment.low_counts = searched_high_;
-        segment.high_counts = std::min(searched_high_ + plan_.wide_segment_counts, reach_high_);
+        segment.high_counts = std::min(searched_high_ + width, reach_high_);
         searched_high_ = segment.high_counts;
     } else {
         segment.high_counts = searched_low_;
-        segment.low_counts = std::max(searched_low_ - plan_.wide_segment_counts, reach_low_);
+        segment.low_counts = std::max(searched_low_ - width, reach_low_);
         searched_low_ = segment.low_counts;
     }
     planned_counts_ += segment.high_counts - segment.low_counts;
@@ -387,8 +419,11 @@ void AutoFocus::finishFine() {
         return;
     }
     if (plan_.measure_play) {
+        // The peak comes out the play further up: room for any play beyond the range.
         Sweep back = sweep_;
         back.toward_end_stop = true;
+        back.high_counts = std::min(back.high_counts + plan_.approach_overshoot_counts,
+                                    HighestStepTarget - plan_.approach_overshoot_counts);
         beginSweep(Stage::Return, back);
         return;
     }

@@ -134,6 +134,7 @@ class AutoFocus {
     void beginSweep(Stage stage, const Sweep& sweep);
     double pictureRateShare() const;
     void moveFast(int target_counts);
+    void command(int target_counts);
     void arrived(double time_ms);
     void placePictures();
     void finishSearch();
@@ -154,8 +155,9 @@ class AutoFocus {
     Sweep sweep_;
     bool sweeping_ = false; // on the sweep itself, not on the way to its start
     int moving_to_ = 0;
-    std::vector<int> finish_moves_;
-    std::size_t next_finish_move_ = 0;
+    std::vector<int> fast_moves_; // to a sweep's first point, or the final approach
+    std::size_t next_fast_move_ = 0;
+    bool moved_toward_end_stop_ = false; // the way the last move commanded went
     int last_position_ = 0;
     bool have_position_ = false;
     int replies_without_motion_ = 0;

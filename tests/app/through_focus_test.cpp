@@ -153,7 +153,8 @@ TEST(ThroughFocusWindow, PlayIsMeasuredKeptAndShown) {
     FocusWindow bench;
     bench.homeAndGoNearFocus();
     bench.child<QPushButton>("SpeedButton19")->click();
-    EXPECT_EQ(bench.child<QLabel>("PlayLabel")->text().toStdString(), "Play: not measured");
+    const QLabel* label = bench.child<QLabel>("PlayLabel");
+    EXPECT_EQ(label->text().toStdString(), "Play: not measured");
     bench.child<QPushButton>("MeasurePlayButton")->click();
     ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
     ASSERT_TRUE(bench.runUntil([&] { return !bench.form.throughFocus().autoFocusRunning(); }));
@@ -163,7 +164,8 @@ TEST(ThroughFocusWindow, PlayIsMeasuredKeptAndShown) {
     EXPECT_NEAR(*state.DrivePlayCounts, backlash_counts, 2 * landing_tolerance_counts);
     EXPECT_EQ(ReadDrivePlayFile(state.Dir), state.DrivePlayCounts);
     bench.child<QPushButton>("SpeedButton19")->click();
-    EXPECT_EQ(bench.child<QLabel>("PlayLabel")->text().toStdString(),
+    EXPECT_LE(label->sizeHint().width(), label->width()) << "the text is cut";
+    EXPECT_EQ(label->text().toStdString(),
               "Play: " +
                   QString::number(*state.DrivePlayCounts * static_cast<double>(SpindleRes), 'f', 3)
                       .toStdString() +

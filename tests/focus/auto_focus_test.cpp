@@ -111,6 +111,15 @@ class ScriptedBench {
     };
     AutoFocus& autoFocus() { return auto_focus_; }
     const std::vector<Move>& moves() const { return moves_; }
+    std::vector<Move> sweeps() const {
+        std::vector<Move> sweeps;
+        for (const Move& move : moves_) {
+            if (move.sweep) {
+                sweeps.push_back(move);
+            }
+        }
+        return sweeps;
+    }
     int stops() const { return stops_; }
 
   private:
@@ -157,20 +166,28 @@ TEST(AutoFocus, SweepsDownwardAndEndsAtThePeakFromAbove) {
             << "at " << sample.position_counts;
     }
 
-    // A first sweep and a fine one, each run toward infinity from a fast move above it; then the
-    // final approach from above.
+    // A first sweep and a fine one, each run toward infinity from a fast move to its first point
+    // that came from above; then the final approach from above.
     const auto& moves = bench.moves();
-    ASSERT_EQ(moves.size(), 6U);
-    for (const std::size_t sweep : {1U, 3U}) {
-        EXPECT_TRUE(moves[sweep].sweep);
+    std::vector<std::size_t> sweeps;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (moves[i].sweep) {
+            sweeps.push_back(i);
+        }
+    }
+    ASSERT_EQ(sweeps.size(), 2U);
+    for (const std::size_t sweep : sweeps) {
+        ASSERT_GE(sweep, 2U);
         EXPECT_FALSE(moves[sweep - 1].sweep);
         EXPECT_LT(moves[sweep].target_counts, moves[sweep - 1].target_counts);
+        EXPECT_LT(moves[sweep - 1].target_counts, moves[sweep - 2].target_counts);
     }
-    EXPECT_NEAR(moves[1].speed_counts_per_s, plan.coarse_speed_counts_per_s, 1);
-    EXPECT_NEAR(moves[3].speed_counts_per_s, plan.fine_speed_counts_per_s, 1);
-    EXPECT_EQ(moves[1].target_counts, 299000 - plan.first_half_range_counts);
-    EXPECT_GT(moves[4].target_counts, moves[5].target_counts);
-    EXPECT_EQ(moves[5].target_counts, af.finalTargetCounts());
+    EXPECT_NEAR(moves[sweeps[0]].speed_counts_per_s, plan.coarse_speed_counts_per_s, 1);
+    EXPECT_NEAR(moves[sweeps[1]].speed_counts_per_s, plan.fine_speed_counts_per_s, 1);
+    EXPECT_EQ(moves[sweeps[0]].target_counts, 299000 - plan.first_half_range_counts);
+    ASSERT_EQ(moves.size(), sweeps[1] + 3);
+    EXPECT_GT(moves[sweeps[1] + 1].target_counts, moves[sweeps[1] + 2].target_counts);
+    EXPECT_EQ(moves.back().target_counts, af.finalTargetCounts());
     EXPECT_EQ(bench.stops(), 0);
 }
 
@@ -183,11 +200,11 @@ TEST(AutoFocus, SlowerPicturesSlowTheSweeps) {
     bench.run(run_limit_ms, 280);
     ASSERT_EQ(bench.autoFocus().end(), AutoFocusEnd::Focused);
     EXPECT_NEAR(bench.autoFocus().finalTargetCounts(), 301234, 5);
-    const auto& moves = bench.moves();
-    ASSERT_GE(moves.size(), 4U);
-    EXPECT_NEAR(moves[1].speed_counts_per_s, plan.coarse_speed_counts_per_s * (1000.0 / 7.0) / 280,
+    const std::vector<ScriptedBench::Move> sweeps = bench.sweeps();
+    ASSERT_EQ(sweeps.size(), 2U);
+    EXPECT_NEAR(sweeps[0].speed_counts_per_s, plan.coarse_speed_counts_per_s * (1000.0 / 7.0) / 280,
                 1);
-    EXPECT_NEAR(moves[3].speed_counts_per_s, plan.fine_speed_counts_per_s * (1000.0 / 7.0) / 280,
+    EXPECT_NEAR(sweeps[1].speed_counts_per_s, plan.fine_speed_counts_per_s * (1000.0 / 7.0) / 280,
                 1);
 }
 
@@ -195,14 +212,16 @@ struct WideCase {
     const char* name;
     int peak_offset_counts; // from the start
     AutoFocusEnd end;
-    bool first_widening_up; // target counts rising
+    bool first_widening_up;   // target counts rising
+    bool widened_at_the_edge; // toward a curve rising at the edge, at the first sweep's speed
 };
 
 class WideSearch : public ::testing::TestWithParam<WideCase> {};
 
-// A peak beyond the first sweep is found by widening, on alternate sides, first toward a curve
-// still rising at the first sweep's edge; 60 500 counts are 90 mm of target travel. A peak
-// beyond the reach is not, and the run goes back to its start.
+// A peak beyond the first sweep is found by widening: a short step at the first sweep's speed
+// toward a curve highest at its edge, else the wide search's segments on alternate sides;
+// 60 500 counts are 90 mm of target travel. A peak beyond the reach is not, and the run goes
+// back to its start.
 TEST_P(WideSearch, FindsAPeakWithinTheReach) {
     const WideCase& c = GetParam();
     constexpr int start = 250000;
@@ -219,21 +238,23 @@ TEST_P(WideSearch, FindsAPeakWithinTheReach) {
         EXPECT_EQ(af.searchedLowCounts(), start - plan.reach_counts);
         EXPECT_EQ(af.searchedHighCounts(), start + plan.reach_counts);
     }
-    // The second sweep is the first widening, at the wide search's speed.
-    const auto& moves = bench.moves();
-    ASSERT_GE(moves.size(), 4U);
-    ASSERT_TRUE(moves[3].sweep);
-    EXPECT_NEAR(moves[3].speed_counts_per_s, plan.wide_speed_counts_per_s, 1);
-    EXPECT_EQ(moves[3].target_counts > start, c.first_widening_up);
+    // The second sweep is the first widening.
+    const std::vector<ScriptedBench::Move> sweeps = bench.sweeps();
+    ASSERT_GE(sweeps.size(), 2U);
+    EXPECT_NEAR(
+        sweeps[1].speed_counts_per_s,
+        c.widened_at_the_edge ? plan.coarse_speed_counts_per_s : plan.wide_speed_counts_per_s, 1);
+    EXPECT_EQ(sweeps[1].target_counts > start, c.first_widening_up);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WideSearch,
-    ::testing::Values(WideCase{"JustBeyondTheFirstSweepAbove", 5000, AutoFocusEnd::Focused, true},
-                      WideCase{"JustBeyondTheFirstSweepBelow", -5000, AutoFocusEnd::Focused, false},
-                      WideCase{"NinetyMillimetresAbove", 60500, AutoFocusEnd::Focused, true},
-                      WideCase{"NinetyMillimetresBelow", -60500, AutoFocusEnd::Focused, true},
-                      WideCase{"BeyondTheReach", 120000, AutoFocusEnd::NoClearPeak, true}),
+    ::testing::Values(
+        WideCase{"JustBeyondTheFirstSweepAbove", 5000, AutoFocusEnd::Focused, true, true},
+        WideCase{"JustBeyondTheFirstSweepBelow", -5000, AutoFocusEnd::Focused, false, true},
+        WideCase{"NinetyMillimetresAbove", 60500, AutoFocusEnd::Focused, true, false},
+        WideCase{"NinetyMillimetresBelow", -60500, AutoFocusEnd::Focused, true, false},
+        WideCase{"BeyondTheReach", 120000, AutoFocusEnd::NoClearPeak, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LandingCase {

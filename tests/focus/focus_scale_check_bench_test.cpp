@@ -36,6 +36,21 @@ void measureMark(const SimulatedFocusRing& ring, ScaleCheckRow& row,
                           focal_length_mm, DefaultScaleToleranceDof);
 }
 
+// The check's rows for the metric marks of a bank of the table, each measured with the ring
+// turned to it and carrying its set error.
+void checkEveryMark(SimulatedFocusRing& ring, const std::vector<int>& set_errors,
+                    const AfstandTabel& table, int bank, const MarkDistance& distance_mm_of,
+                    std::vector<ScaleCheckRow>& rows, int backlash_counts = 0) {
+    ASSERT_TRUE(ring.setMarkErrors(set_errors));
+    rows = ScaleCheckMarks(table, bank, 0, distance_mm_of);
+    ASSERT_EQ(rows.size(), set_errors.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].mark);
+        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
+        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of, backlash_counts));
+    }
+}
+
 // The guided check on the simulated bench: the lens's focus ring carries engraving errors set
 // in counts; for each mark the ring is turned to it and auto focus runs from the mark's
 // preset position, as the window does. The errors found are the ones set, and the verdicts
@@ -57,14 +72,10 @@ TEST(FocusScaleCheckOnTheBench, FindsTheMarkErrorsSetOnTheFocusRing) {
 
     SimulatedFocusRing ring(ActuatorCountsOfTarget(268855));
     ring.setMarks(FocusRingMarksOf(table, 0, 0));
-    ASSERT_TRUE(ring.setMarkErrors(set_errors));
-    std::vector<ScaleCheckRow> rows = ScaleCheckMarks(table, 0, 0, distance_mm_of);
-    ASSERT_EQ(rows.size(), set_errors.size());
-
+    std::vector<ScaleCheckRow> rows;
+    ASSERT_NO_FATAL_FAILURE(checkEveryMark(ring, set_errors, table, 0, distance_mm_of, rows));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].mark);
-        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
-        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of));
 
         // Target counts run the other way from the actuator's.
         const int error_target_counts = -set_errors[i];
@@ -119,13 +130,11 @@ TEST_P(PresetsStoredWithPlay, GiveTheRingErrorsFromEitherSide) {
 
     SimulatedFocusRing ring(places.front());
     ring.setMarks({{labels[0], places[0], 0}, {labels[1], places[1], 0}});
-    ASSERT_TRUE(ring.setMarkErrors(set_errors));
-    std::vector<ScaleCheckRow> rows = ScaleCheckMarks(table, 0, 0, distance_mm_of);
-    ASSERT_EQ(rows.size(), set_errors.size());
+    std::vector<ScaleCheckRow> rows;
+    ASSERT_NO_FATAL_FAILURE(
+        checkEveryMark(ring, set_errors, table, 0, distance_mm_of, rows, play_counts));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].mark);
-        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
-        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of, play_counts));
         ASSERT_TRUE(rows[i].measured_counts.has_value());
         EXPECT_NEAR(*rows[i].measured_counts - rows[i].mark_counts, -set_errors[i],
                     tolerance_counts);
@@ -165,14 +174,11 @@ TEST(FocusScaleCheckOnTheBench, JudgesCollimatorMarksWhereTheyAreEngraved) {
 
     SimulatedFocusRing ring(ActuatorCountsOfTarget(infinity_target));
     ring.setMarks(FocusRingMarksOf(table, 1, 0));
-    ASSERT_TRUE(ring.setMarkErrors(set_errors));
-    std::vector<ScaleCheckRow> rows = ScaleCheckMarks(table, 1, 0, distance_mm_of);
-    ASSERT_EQ(rows.size(), set_errors.size());
+    std::vector<ScaleCheckRow> rows;
+    ASSERT_NO_FATAL_FAILURE(checkEveryMark(ring, set_errors, table, 1, distance_mm_of, rows));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].mark);
         EXPECT_NEAR(rows[i].mark_mm, expected[i].mark_mm, 1e-6);
-        ASSERT_TRUE(ring.turnTo(static_cast<int>(i)));
-        ASSERT_NO_FATAL_FAILURE(measureMark(ring, rows[i], distance_mm_of));
         EXPECT_EQ(rows[i].verdict, expected[i].verdict)
             << "error " << rows[i].error_mm << " mm, " << rows[i].error_dof << " depths of field";
         if (expected[i].measured_mm > 1e6) {
