@@ -111,6 +111,12 @@ void ActuatorLink::VaComm1RxChar() {
 
 void ActuatorLink::handleReply(std::string_view reply) {
     ++replies_handled_;
+    if (polls_unanswered_.empty()) {
+        reply_polled_at_ = std::chrono::steady_clock::now();
+    } else {
+        reply_polled_at_ = polls_unanswered_.front();
+        polls_unanswered_.pop_front();
+    }
     const std::string filtered = clean(TrimReply(reply));
     const ReplyFields fields = ScanReplyFields(filtered);
 
@@ -212,6 +218,11 @@ void ActuatorLink::ConvertInputLogic() {
 }
 
 void ActuatorLink::Timer5Timer() {
+    constexpr std::size_t polls_kept = 4;
+    polls_unanswered_.push_back(std::chrono::steady_clock::now());
+    if (polls_unanswered_.size() > polls_kept) {
+        polls_unanswered_.pop_front();
+    }
     SendActuatorCommand(CommandPoll, 0);
     if (!answering_ || ++unanswered_polls_ <= SilentControllerPolls) {
         return;
@@ -226,6 +237,7 @@ void ActuatorLink::awaitReturn() {
     }
     answering_ = false;
     unanswered_polls_ = 0;
+    polls_unanswered_.clear();
     framer_.clear();
 }
 

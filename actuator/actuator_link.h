@@ -6,6 +6,8 @@
 #include "common/korvane_state.h"
 #include "platform/serial_port.h"
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +84,12 @@ class ActuatorLink {
     bool answering() const { return answering_; }
     // Complete replies handled since start-up.
     long repliesHandled() const { return replies_handled_; }
+    // When the poll that the reply being handled (or the last one) answers was written: the
+    // controller reads its position as the poll arrives, so a reply's position is that of this
+    // moment more nearly than of the moment the reply is handled, which the line and a busy
+    // window thread put off, sometimes past the next poll. Replies answer the polls in order; a
+    // poll left without a reply is forgotten once three more are waiting.
+    std::chrono::steady_clock::time_point replyPolledAt() const { return reply_polled_at_; }
     // How many counts further from the end stop (actuator counts) the carriage's place is named
     // when reached moving toward infinity, as auto focus names places, than the motor stands
     // now: between 0 and the drive's play (`KorvaneState::DrivePlayCounts`), 0 while the play or
@@ -114,6 +122,8 @@ class ActuatorLink {
     CarriageSeen back_off_; // while homing waits for the carriage to leave the end stop
     PositionWatch watch_;
     CarriagePlace carriage_; // follows the trusted positions of a homed controller
+    std::deque<std::chrono::steady_clock::time_point> polls_unanswered_;
+    std::chrono::steady_clock::time_point reply_polled_at_{};
 };
 
 } // namespace korvane

@@ -205,7 +205,7 @@ void ThroughFocusView::throughFocusReply() {
         ActuatorCountsOfTarget(state_.PreviousLocation + actuator_.playCorrectionCounts());
     target_counts_ = ActuatorCountsOfTarget(state_.PreviousLocation);
     have_position_ = true;
-    auto_focus_.onPosition(target_counts_, steadyMs(std::chrono::steady_clock::now()));
+    auto_focus_.onPosition(target_counts_, steadyMs(actuator_.replyPolledAt()));
     autoFocusStepped();
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -382,6 +384,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace korvane {
 namespace {
+
+// A reply's position is the controller's as its poll arrived: each reply is paired with the
+// poll it answers, in order, even when it is handled after the next poll was written; a poll
+// left without a reply gives way once three more wait.
+TEST(MovesOnAReply, EachReplyCarriesTheTimeOfItsPoll) {
+    KorvaneState state;
+    FakeSerialPort port;
+    port.open();
+    ActuatorLink link(state, port, ActuatorHooks{});
+    port.setReceiveHandler([&] { link.VaComm1RxChar(); });
+    const auto poll = [&] {
+        link.Timer5Timer();
+        const auto at = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return at;
+    };
+    const auto first = poll();
+    const auto second = poll();
+    port.deliver("`l1000`:15`");
+    EXPECT_LE(link.replyPolledAt(), first);
+    port.deliver("`l1000`:15`");
+    EXPECT_GT(link.replyPolledAt(), first);
+    EXPECT_LE(link.replyPolledAt(), second);
+
+    std::chrono::steady_clock::time_point last;
+    for (int i = 0; i < 6; ++i) {
+        last = poll(); // unanswered but for the last
+    }
+    port.deliver("`l1000`:15`");
+    port.deliver("`l1000`:15`");
+    port.deliver("`l1000`:15`");
+    port.deliver("`l1000`:15`");
+    EXPECT_LE(link.replyPolledAt(), last);
+    EXPECT_GT(link.replyPolledAt(), second);
+}
 
 // Moves commanded from the replies themselves, as auto focus commands its next: each starts from
 // the position of the reply it was commanded on, so a move of more than the play allowance

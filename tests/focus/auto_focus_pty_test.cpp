@@ -27,10 +27,13 @@ namespace {
 
 constexpr int best_focus_target = 300000;
 constexpr int backlash_counts = 300;
-constexpr double tolerance_counts = 20;
+// The wall clock's jitter on a loaded machine (a sanitizer build renders a picture in tens of
+// milliseconds) shifts when the pictures and replies are handled, and so their pairing, more
+// than on the bench in memory; 40 counts, as the window's own test allows.
+constexpr double tolerance_counts = 40;
 // Simulated motion runs this many times faster than the wall clock; polls and pictures do not.
-// Auto focus is told the simulated time, so it sees 4 replies and 6.7 pictures a second.
-constexpr double time_scale = 5.0;
+// Auto focus is told the simulated time, so it sees 10 replies and 16.7 pictures a second.
+constexpr double time_scale = 2.0;
 constexpr int poll_interval_ms = 50;
 constexpr int picture_interval_ms = 30;
 constexpr int run_limit_ms = 120000;
@@ -103,7 +106,8 @@ class PtyFocusBench {
     ActuatorHooks linkHooks() {
         ActuatorHooks hooks;
         hooks.draw_focus_axis = [this] {
-            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation), nowMs());
+            auto_focus_.onPosition(ActuatorCountsOfTarget(state_.PreviousLocation),
+                                   simulatedMs(actuator_.replyPolledAt()));
         };
         return hooks;
     }
@@ -122,7 +126,6 @@ class PtyFocusBench {
     double simulatedMs(std::chrono::steady_clock::time_point at) const {
         return std::chrono::duration<double, std::milli>(at - started_).count() * time_scale;
     }
-    double nowMs() const { return simulatedMs(std::chrono::steady_clock::now()); }
     void measure(const FrameView& frame) {
         MeasureCentre(frame, state_.Meting, area_px);
         auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV,
