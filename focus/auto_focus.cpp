@@ -259,6 +259,7 @@ void AutoFocus::arrived(double time_ms) {
             return;
         }
         sweeping_ = true;
+        pictures_in_sweep_ = 0;
         replies_ = {{time_ms, static_cast<double>(last_position_)}};
         waiting_.clear();
         command(sweep_.to());
@@ -271,6 +272,11 @@ void AutoFocus::arrived(double time_ms) {
     sweeping_ = false;
     waiting_.clear();
     swept_counts_ += sweep_.high_counts - sweep_.low_counts;
+    // A whole sweep without a picture on it says nothing of its range: the camera failed it.
+    if (pictures_in_sweep_ == 0) {
+        abort(AutoFocusEnd::CameraLost);
+        return;
+    }
     switch (stage_) {
     case Stage::Search:
         finishSearch();
@@ -332,6 +338,7 @@ void AutoFocus::placePictures() {
             continue;
         }
         const int at = static_cast<int>(std::lround(position));
+        ++pictures_in_sweep_;
         if (stage_ == Stage::Return) {
             // Swept the other way, the points lie the play away: kept apart from the record.
             return_points_.add(at, picture.contrast_h, picture.contrast_v);

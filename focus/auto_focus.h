@@ -70,7 +70,8 @@ class AutoFocus {
     static constexpr int arrival_tolerance_counts = 2;
     // Replies without movement before a commanded move counts as stuck: 2 s at the 50 ms poll.
     static constexpr int stuck_replies = 40;
-    // Replies without a picture while sweeping before the camera counts as lost: 3 s.
+    // Replies without a picture before the camera counts as lost: 3 s. A sweep without a
+    // picture on it counts as the camera lost as well.
     static constexpr int pictureless_replies = 60;
 
     explicit AutoFocus(AutoFocusHooks hooks);
@@ -164,6 +165,7 @@ class AutoFocus {
     int replies_without_picture_ = 0;
     std::vector<Stamped> replies_; // the sweep's latest replies, oldest first
     std::vector<Picture> waiting_; // pictures newer than the latest reply
+    int pictures_in_sweep_ = 0;    // placed on the sweep's range
     double last_picture_ms_ = 0.0;
     double picture_interval_ms_ = 0.0; // the pictures' mean interval lately; 0: not known
     int searched_low_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,12 +85,15 @@ class ScriptedBench {
         auto_focus_.start(plan);
     }
 
-    void run(int max_ms, int picture_ms = 140) {
+    // Pictures every `picture_ms`, none while `no_pictures` says so.
+    void run(
+        int max_ms, int picture_ms = 140,
+        const std::function<bool()>& no_pictures = [] { return false; }) {
         for (int t = tick_ms; t <= max_ms && auto_focus_.running(); t += tick_ms) {
             const double step = speed_ * tick_ms / 1000.0;
             position_ = target_ > position_ ? std::min(position_ + step, target_)
                                             : std::max(position_ - step, target_);
-            if (t % picture_ms == 0) {
+            if (t % picture_ms == 0 && !no_pictures()) {
                 auto_focus_.onMeasurement(contrastAt(position_, peak_),
                                           0.5 * contrastAt(position_, v_peak_), t);
             }
@@ -206,6 +210,18 @@ TEST(AutoFocus, SlowerPicturesSlowTheSweeps) {
                 1);
     EXPECT_NEAR(sweeps[1].speed_counts_per_s, plan.fine_speed_counts_per_s * (1000.0 / 7.0) / 280,
                 1);
+}
+
+// The camera gives no picture for the whole first sweep (less than the three seconds that count
+// as lost by themselves): the sweep says nothing of its range, and the run ends as with a lost
+// camera, stopped where it is, instead of searching on as if the range had no peak.
+TEST(AutoFocus, ASweepWithoutAPictureEndsTheRunAsACameraLost) {
+    ScriptedBench bench(301234);
+    bench.start(PlanAutoFocus(299000, 75, 7.0));
+    bench.run(run_limit_ms, 140, [&] { return !bench.sweeps().empty(); });
+    EXPECT_EQ(bench.autoFocus().end(), AutoFocusEnd::CameraLost);
+    EXPECT_EQ(bench.sweeps().size(), 1U);
+    EXPECT_EQ(bench.stops(), 1);
 }
 
 struct WideCase {
