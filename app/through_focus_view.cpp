@@ -10,8 +10,11 @@
 #include "display/through_focus_plot.h"
 #include "platform/dialogs.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <cmath>
@@ -20,8 +23,9 @@ namespace korvane {
 
 namespace {
 
-// Auto focus moves between its sweeps as fast as the step buttons do.
-constexpr int auto_focus_speed_code = 9;
+// Auto focus moves between its sweeps as fast as preset recall does: the wide search crosses
+// the range it has swept at every turn.
+constexpr int auto_focus_speed_code = 10;
 constexpr int progress_steps = 100;
 
 // Replies and pictures are paired on the steady clock's milliseconds.
@@ -113,6 +117,7 @@ ThroughFocusView::ThroughFocusView(QWidget& window, KorvaneState& state, Actuato
          "Clear",
          Picture::ClearCurve},
         {"AutoFocusStop", ControlKind::Button, {62, buttons_top, 41, 41}, "Stop", Picture::Stop},
+        {"AutoFocusLanding", ControlKind::Group, {112, buttons_top, 252, 44}, "Land at"},
     };
     AutoFocusProgress = new QProgressBar(graph_panel);
     AutoFocusProgress->setObjectName(QStringLiteral("AutoFocusProgress"));
@@ -123,9 +128,21 @@ ThroughFocusView::ThroughFocusView(QWidget& window, KorvaneState& state, Actuato
     AutoFocusStop = named<QPushButton>(*graph_panel, "AutoFocusStop");
     connectClick(*graph_panel, "ThroughFocusClear", [this] { ThroughFocusClearClick(); });
     connectClick(*graph_panel, "AutoFocusStop", [this] { stopAutoFocus(); });
+    // Where the next run lands on an astigmatic lens; the items in the order of FocusLanding.
+    AutoFocusLanding = named<QGroupBox>(*graph_panel, "AutoFocusLanding");
+    auto* layout = new QHBoxLayout(AutoFocusLanding);
+    layout->setContentsMargins(4, 0, 4, 0);
+    for (const FocusLanding landing :
+         {FocusLanding::LeastConfusion, FocusLanding::Horizontal, FocusLanding::Vertical}) {
+        auto* item = new QRadioButton(AutoFocusLanding);
+        item->setChecked(landing == landing_);
+        layout->addWidget(item);
+        QObject::connect(item, &QRadioButton::clicked, item,
+                         [this, landing] { landing_ = landing; });
+    }
     for (QWidget* widget :
          {static_cast<QWidget*>(AutoFocusProgress), static_cast<QWidget*>(ThroughFocusClear),
-          static_cast<QWidget*>(AutoFocusStop)}) {
+          static_cast<QWidget*>(AutoFocusStop), static_cast<QWidget*>(AutoFocusLanding)}) {
         widget->raise();
         widget->hide();
     }
@@ -148,6 +165,7 @@ void ThroughFocusView::ThroughFocusButtonClick() {
     AutoFocusProgress->setVisible(shown_);
     ThroughFocusClear->setVisible(shown_);
     AutoFocusStop->setVisible(shown_);
+    AutoFocusLanding->setVisible(shown_);
     AutoFocusStop->setEnabled(auto_focus_.running());
     hooks_.draw_graph();
 }
@@ -188,6 +206,7 @@ bool ThroughFocusView::startAutoFocus(int around_target_counts, bool measure_pla
     AutoFocusPlan plan =
         PlanAutoFocus(around_target_counts, state_.Meting.FocalLenght, VideoFrameRate);
     plan.measure_play = measure_play;
+    plan.landing = landing_;
     measuring_play_ = measure_play;
     auto_focus_.start(plan);
     return true;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QGroupBox;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -40,7 +41,8 @@ struct AutoFocusUser {
 };
 
 // The through-focus record the window keeps while the target moves, its view in the graph area
-// (`PaintBox1`) with the clear and stop buttons and the progress bar, and the auto-focus run.
+// (`PaintBox1`) with the clear and stop buttons, the choice of where auto focus lands and the
+// progress bar, and the auto-focus run.
 class ThroughFocusView {
   public:
     // Builds the view's controls over the graph area, hidden, and wires them and the focus
@@ -88,13 +90,15 @@ class ThroughFocusView {
     bool run_shown_ = false;
     bool run_reported_ = true; // the last run's end has been shown
     bool measuring_play_ = false;
-    int target_counts_ = 0; // where the last reply put the target
+    FocusLanding landing_ = FocusLanding::LeastConfusion; // as the operator chose
+    int target_counts_ = 0;                               // where the last reply put the target
     int record_counts_ = 0; // and the carriage's place, as a move toward infinity names it
     bool have_position_ = false;
     PaintBox* PaintBox1 = nullptr;             // the graph area, lent by the window
     QPushButton* ThroughFocusClear = nullptr;  // clears the record
     QPushButton* AutoFocusStop = nullptr;      // stops a run
     QProgressBar* AutoFocusProgress = nullptr; // a run's share done
+    QGroupBox* AutoFocusLanding = nullptr;     // where a run lands: midway H-V, H or V
 };
 
 } // namespace korvane

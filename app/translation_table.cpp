@@ -169,6 +169,7 @@ constexpr TranslationRow captions[] = {
     {"AutoFocusButton", "AF", "自动", nullptr},
     {"ThroughFocusClear", "Clear", "清除", nullptr},
     {"AutoFocusStop", "Stop", "停止", nullptr},
+    {"AutoFocusLanding", "Land at", "对焦于", nullptr},
     {"ScaleCheckButton", "Scale", "刻度", nullptr},
     {"ScaleCheckStart", "Start", "开始", nullptr},
     {"ScaleCheckStop", "Stop", "停止", nullptr},
@@ -180,6 +181,9 @@ constexpr TranslationRow captions[] = {
 constexpr TranslationRow items[] = {
     {"RadioGroup1/0", "Horizontal", "横", nullptr},
     {"RadioGroup1/1", "Vertical", "垂直", nullptr},
+    {"AutoFocusLanding/0", "Midway H-V", "H-V 中间", nullptr},
+    {"AutoFocusLanding/1", "H", "横向", nullptr},
+    {"AutoFocusLanding/2", "V", "纵向", nullptr},
 };
 
 // What each control does, shown when the pointer rests on it: a newcomer tells a button from
@@ -339,6 +343,15 @@ constexpr TranslationRow fixedToolTips[] = {
     {"ThroughFocusClear", "Clear the focus curve and start it again", "清除对焦曲线，重新记录",
      nullptr},
     {"AutoFocusStop", "Stop auto focus", "停止自动对焦", nullptr},
+    {"AutoFocusLanding",
+     "Where auto focus lands when H and V focus apart: midway (the least blur), or at H or V",
+     "H 与 V 焦点分开时自动对焦的落点：中间（模糊最小），或 H、或 V", nullptr},
+    {"AutoFocusLanding/0", "Auto focus lands midway between the H and V best focus",
+     "自动对焦落在 H 与 V 最佳焦点的中间", nullptr},
+    {"AutoFocusLanding/1", "Auto focus lands at the H best focus", "自动对焦落在 H 最佳焦点",
+     nullptr},
+    {"AutoFocusLanding/2", "Auto focus lands at the V best focus", "自动对焦落在 V 最佳焦点",
+     nullptr},
     {"ScaleCheckTable", "Each mark of the focus scale, where the lens focused, and its error",
      "对焦刻度的各个刻度、镜头的实际对焦位置及误差", nullptr},
     {"ScaleCheckTolerance", "Tolerance in depths of field: a larger error is outside",

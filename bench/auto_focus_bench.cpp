@@ -40,7 +40,7 @@ void BM_AutoFocusOnTheBench(benchmark::State& state) {
     state.counters["error_counts"] = error_counts;
     state.counters["focused"] = focused;
 }
-// Eight starts within the first sweep's reach (8 depths of focus, 4405 counts), and 60 500
+// Eight starts within the first sweep's reach (9 depths of focus, 4956 counts), and 60 500
 // counts (90 mm of target travel) either side.
 BENCHMARK(BM_AutoFocusOnTheBench)
     ->Arg(-4000)
@@ -55,6 +55,47 @@ BENCHMARK(BM_AutoFocusOnTheBench)
     ->Arg(60500)
     ->Iterations(1)
     ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Where the measure area stands: where the window puts it at start-up (the top left corner), the
+// picture's centre, and the opposite corner.
+constexpr MeasureArea landing_areas[] = {
+    {0, 1, 100, 100}, {750, 550, 100, 100}, {1500, 1099, 100, 100}};
+
+// Where auto focus lands, in bench time (not paced: the run's computing does not count), with
+// 300 counts of play and noise of 3 grey levels: the arguments are the lens's astigmatism
+// (counts between the H and V best focus), the measure area (0 start-up, 1 centre, 2 corner)
+// and the start from the true best focus. The counters: whether it focused, the landing's
+// error from midway between the true H and V best focus, the uncertainty it stated (one
+// standard deviation) and the error in those, the H - V distance it read, and the run's time.
+void BM_AutoFocusLanding(benchmark::State& state) {
+    testing::BenchSettings settings;
+    settings.astigmatism_counts = static_cast<int>(state.range(0));
+    settings.area = landing_areas[state.range(1)];
+    settings.start_target_counts = best_focus_target + static_cast<int>(state.range(2));
+    settings.backlash_counts = 300;
+    settings.noise_levels = 3.0;
+    for (auto _ : state) {
+        testing::FocusBench bench(settings);
+        bench.startAutoFocus();
+        bench.run(run_limit_ms);
+        const AutoFocus& af = bench.autoFocus();
+        const double error = bench.physicalTargetCounts() - best_focus_target;
+        const double uncertainty = af.bestFit().uncertainty_counts;
+        state.counters["focused"] = af.end() == AutoFocusEnd::Focused ? 1.0 : 0.0;
+        state.counters["error_counts"] = error;
+        state.counters["stated_counts"] = uncertainty;
+        state.counters["error_in_stated"] = uncertainty > 0.0 ? error / uncertainty : 0.0;
+        state.counters["h_less_v_counts"] =
+            af.horizontalFit().peak_position_counts - af.verticalFit().peak_position_counts;
+        state.counters["bench_s"] = bench.nowMs() / 1000.0;
+    }
+}
+BENCHMARK(BM_AutoFocusLanding)
+    ->ArgsProduct({{0, 400, 1000, 2000},
+                   {0, 1, 2},
+                   {-4000, -3000, -1500, -500, 0, 1000, 2500, 4000}})
+    ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
 } // namespace

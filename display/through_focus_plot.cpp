@@ -25,17 +25,20 @@ QString millimetres(double mm) {
     return QString::number(mm, 'f', 3) + QStringLiteral(" mm");
 }
 
-QString peakLine(const QString& name, const FocusFit& fit, const ThroughFocusWords& words) {
+} // namespace
+
+QString ThroughFocusPeakLine(const QString& name, const FocusFit& fit,
+                             const ThroughFocusWords& words) {
     if (!fit.found()) {
         return name + QStringLiteral(": ") + words.no_peak;
     }
     return name + QStringLiteral(": ") + millimetres(TargetTravelMm(fit.peak_position_counts)) +
            QStringLiteral(" \u00b1") +
-           QString::number(TargetTravelMm(fit.uncertainty_counts), 'f', 3) + QStringLiteral("  ") +
-           words.fit + QStringLiteral(" ") + QString::number(fit.quality, 'f', 2);
+           QString::number(TargetTravelMm(ThroughFocusCoverageFactor * fit.uncertainty_counts), 'f',
+                           3) +
+           QStringLiteral(" (95%)  ") + words.fit + QStringLiteral(" ") +
+           QString::number(fit.quality, 'f', 2);
 }
-
-} // namespace
 
 ThroughFocusFits FitThroughFocus(const ThroughFocusRecord& record) {
     return {FitBestFocus(record.curve(ContrastAxis::Horizontal)),
@@ -124,10 +127,10 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
 
     int y = plot.bottom() + 4 + 2 * ThroughFocusTextLinePx;
     painter.setPen(Red);
-    textOut(painter, 4, y, peakLine(words.h_peak, fits.h, words));
+    textOut(painter, 4, y, ThroughFocusPeakLine(words.h_peak, fits.h, words));
     y += ThroughFocusTextLinePx;
     painter.setPen(Yellow);
-    textOut(painter, 4, y, peakLine(words.v_peak, fits.v, words));
+    textOut(painter, 4, y, ThroughFocusPeakLine(words.v_peak, fits.v, words));
     y += ThroughFocusTextLinePx;
     painter.setPen(Qt::white);
     const std::optional<double> astigmatism = AstigmatismMm(fits);
@@ -136,7 +139,7 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
                 (astigmatism ? millimetres(*astigmatism) : QStringLiteral("-")));
     if (fits.landing) {
         y += ThroughFocusTextLinePx;
-        textOut(painter, 4, y, peakLine(fits.landing->name, fits.landing->fit, words));
+        textOut(painter, 4, y, ThroughFocusPeakLine(fits.landing->name, fits.landing->fit, words));
     }
 
     return image;

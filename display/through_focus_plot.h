@@ -36,6 +36,14 @@ struct ThroughFocusFits {
 };
 ThroughFocusFits FitThroughFocus(const ThroughFocusRecord& record);
 
+// A peak's uncertainty is shown expanded by this factor: twice its standard deviation, which
+// the true peak lies within about 19 times in 20.
+inline constexpr double ThroughFocusCoverageFactor = 2.0;
+// A peak's line under the plot: "H peak: 445.886 mm ±0.046 (95%)  fit 0.98", or its name and
+// "no peak".
+QString ThroughFocusPeakLine(const QString& name, const FocusFit& fit,
+                             const ThroughFocusWords& words);
+
 // Target travel in mm of a target location, and the H-V peak distance in mm (H less V).
 double TargetTravelMm(double target_counts);
 std::optional<double> AstigmatismMm(const ThroughFocusFits& fits);

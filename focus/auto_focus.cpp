@@ -37,41 +37,43 @@ double gapAround(const std::vector<CurvePoint>& curve, double position_counts) {
     return std::max(above, below);
 }
 
-// Whether a curve is higher at its highest position than at its lowest.
-bool higherAtTheTop(const std::vector<CurvePoint>& curve) {
-    const auto [low, high] = std::minmax_element(curve.begin(), curve.end(),
-                                                 [](const CurvePoint& a, const CurvePoint& b) {
-                                                     return a.position_counts < b.position_counts;
-                                                 });
-    return high->contrast >= low->contrast;
-}
+// What the first sweeps' curve of one contrast says: where it peaks (the fitted peak, or the
+// highest point of a peak too narrow or rough to fit, or of one whose flank still stands high at
+// the sweep's edge: the fine sweep takes in its top all the same), or, for a curve highest at an
+// edge of what was swept, which edge the peak lies beyond; neither for a curve without a peak.
+struct CoarsePeak {
+    std::optional<double> at_counts;
+    std::optional<bool> beyond_the_top; // the peak lies past the highest position swept
+    FitVerdict verdict = FitVerdict::Found;
+};
 
-// Where the first sweeps' curve peaks: the fitted peak, or the highest point of a peak too
-// narrow or rough to fit, or of one whose flank still stands high at the sweep's edge (the fine
-// sweep takes in its top all the same); none for a curve without a peak or one highest at its
-// edge, which the search widens past.
-std::optional<double> coarsePeak(const std::vector<CurvePoint>& curve, FitVerdict& verdict) {
+CoarsePeak coarsePeak(const std::vector<CurvePoint>& curve) {
     const FocusFit fit = FitBestFocus(curve);
-    verdict = fit.verdict;
+    CoarsePeak peak;
+    peak.verdict = fit.verdict;
     if (fit.found()) {
-        return fit.peak_position_counts;
+        peak.at_counts = fit.peak_position_counts;
+        return peak;
     }
     if (fit.verdict == FitVerdict::NoClearPeak) {
-        return std::nullopt;
+        return peak;
     }
     const auto by_position = [](const CurvePoint& a, const CurvePoint& b) {
         return a.position_counts < b.position_counts;
     };
-    const double highest =
-        std::max_element(curve.begin(), curve.end(), [](const CurvePoint& a, const CurvePoint& b) {
+    const CurvePoint& highest =
+        *std::max_element(curve.begin(), curve.end(), [](const CurvePoint& a, const CurvePoint& b) {
             return a.contrast < b.contrast;
-        })->position_counts;
+        });
     const auto [first, last] = std::minmax_element(curve.begin(), curve.end(), by_position);
     if (fit.verdict == FitVerdict::PeakAtEdge &&
-        (highest == first->position_counts || highest == last->position_counts)) {
-        return std::nullopt;
+        (highest.position_counts == first->position_counts ||
+         highest.position_counts == last->position_counts)) {
+        peak.beyond_the_top = last->contrast >= first->contrast;
+        return peak;
     }
-    return highest;
+    peak.at_counts = highest.position_counts;
+    return peak;
 }
 
 // One axis of an astigmatic lens: the other axis's sharpness lifts this one's contrast on its
@@ -352,23 +354,27 @@ void AutoFocus::placePictures() {
 }
 
 void AutoFocus::finishSearch() {
-    FitVerdict verdict = FitVerdict::Found;
     const std::vector<CurvePoint> summed = search_points_.curve(ContrastAxis::Both);
-    const auto h = coarsePeak(search_points_.curve(ContrastAxis::Horizontal), verdict);
-    const auto v = coarsePeak(search_points_.curve(ContrastAxis::Vertical), verdict);
-    const auto both = coarsePeak(summed, verdict);
+    const CoarsePeak h = coarsePeak(search_points_.curve(ContrastAxis::Horizontal));
+    const CoarsePeak v = coarsePeak(search_points_.curve(ContrastAxis::Vertical));
+    const CoarsePeak both = coarsePeak(summed);
     double centre = 0.0;
     double half_range = plan_.fine_half_range_counts;
-    if (h && v) {
+    // An astigmatic lens's axis whose peak lies just past an edge: the search steps that way
+    // first, so that the fine sweep takes in both peaks.
+    const std::optional<bool> axis_beyond = h.at_counts ? v.beyond_the_top : h.beyond_the_top;
+    if (h.at_counts && v.at_counts) {
         // An astigmatic lens's summed curve has a flat or double top; the fine sweep takes in
         // both peaks.
-        centre = (*h + *v) / 2;
-        half_range += std::abs(*h - *v) / 2;
-    } else if (both) {
-        centre = *both;
+        centre = (*h.at_counts + *v.at_counts) / 2;
+        half_range += std::abs(*h.at_counts - *v.at_counts) / 2;
+    } else if ((h.at_counts || v.at_counts) && axis_beyond && widenSearch(axis_beyond)) {
+        return;
+    } else if (both.at_counts) {
+        centre = *both.at_counts;
     } else {
-        if (!widenSearch(verdict)) {
-            failed_fit_ = verdict;
+        if (!widenSearch(both.beyond_the_top)) {
+            failed_fit_ = both.verdict;
             fail(AutoFocusEnd::NoClearPeak);
         }
         return;
@@ -384,20 +390,20 @@ void AutoFocus::finishSearch() {
     beginSweep(Stage::Fine, Sweep{high, low, plan_.fine_speed_counts_per_s});
 }
 
-// The next segment of the wide search: beyond the side where the curve is highest at the edge,
-// where the peak is likely just past it, a first sweep's half range at its speed; else the wide
-// search's segments on alternate sides. None once the reach is swept.
-bool AutoFocus::widenSearch(FitVerdict verdict) {
+// The next segment of the wide search: past the edge a peak lies beyond, when a curve is highest
+// there, half a first sweep's half range at its speed (the peak's top is likely within it);
+// else the wide search's segments on alternate sides. None once the reach is swept.
+bool AutoFocus::widenSearch(std::optional<bool> peak_beyond_the_top) {
     const bool can_go_up = searched_high_ < reach_high_;
     const bool can_go_down = searched_low_ > reach_low_;
     if (plan_.wide_segment_counts <= 0 || (!can_go_up && !can_go_down)) {
         return false;
     }
-    const bool at_edge = verdict == FitVerdict::PeakAtEdge;
-    bool up = at_edge ? higherAtTheTop(search_points_.curve(ContrastAxis::Both)) : widen_up_next_;
+    const bool at_edge = peak_beyond_the_top.has_value();
+    bool up = at_edge ? *peak_beyond_the_top : widen_up_next_;
     up = up ? can_go_up : !can_go_down;
     widen_up_next_ = !up;
-    const int width = at_edge ? plan_.first_half_range_counts : plan_.wide_segment_counts;
+    const int width = at_edge ? plan_.first_half_range_counts / 2 : plan_.wide_segment_counts;
     Sweep segment;
     segment.speed_counts_per_s =
         at_edge ? plan_.coarse_speed_counts_per_s : plan_.wide_speed_counts_per_s;

@@ -139,7 +139,7 @@ class AutoFocus {
     void arrived(double time_ms);
     void placePictures();
     void finishSearch();
-    bool widenSearch(FitVerdict verdict);
+    bool widenSearch(std::optional<bool> peak_beyond_the_top);
     void finishFine();
     void finishReturn();
     void goTo(int final_target, AutoFocusEnd end_after);

@@ -18,15 +18,15 @@ constexpr double max_image_shift_mm = 3.0;
 // above it a sharp lens's peak falls between the pictures.
 constexpr double min_depth_counts = 60;
 constexpr double max_depth_counts = 4000;
-constexpr int first_depths_either_side = 8;
+constexpr int first_depths_either_side = 9;
 constexpr int min_first_half_range_counts = 3000;
 constexpr int wide_segment_depths = 32;
 constexpr double wide_depths_per_picture = 3.0;
 constexpr double fine_depths_either_side = 2.0;
-constexpr double fine_pictures_per_depth = 6.0;
+constexpr double fine_pictures_per_depth = 5.0;
 constexpr int overshoot_counts = 1000;
-// The controller's slowest move that is not one of its speed codes (speed value 11), and its
-// fast moves' speed (code 9).
+// The controller's slowest move that is not one of its speed codes (speed value 11), and the
+// step keys' fast moves' speed (code 9), which no sweep exceeds.
 constexpr double slowest_sweep_counts_per_s = 110.0;
 constexpr double fast_move_counts_per_s = 64000.0;
 } // namespace

@@ -41,13 +41,13 @@ double TargetDepthOfFocusCounts(double focal_length_mm);
 // The speeds follow from the depth of focus D (kept between 60 and 4000 counts) and the camera's
 // frame rate F, so that the contrast's peak, a few depths of focus wide at half its height, gets
 // the pictures each sweep needs:
-//  - the first sweep, 8 D either side of the start, at one D a picture (D x F): a point or two
-//    near the top, enough to tell where the peak is (the stepped sweep's coarse step was D);
+//  - the first sweep, 9 D either side of the start, at one D a picture (D x F): a point or two
+//    near the top, enough to tell where the peak is;
 //  - the wide search, segments of 32 D, at three D a picture: the rise of a peak shows in
 //    two or three pictures, the fine sweep finds its top;
 //  - the fine sweep, 2 D either side of the peak (plus half the gap between the first sweeps'
-//    points around it), at a sixth of D a picture: a dozen points on the top for the fit (as
-//    the stepped fine sweep's step of D / 6), and enough of the flanks for its baseline.
+//    points around it), at a fifth of D a picture: ten points on the top for the fit, and
+//    enough of the flanks for its baseline.
 // The reach of the wide search: a lens's image stands at most 3 mm from where its mount puts it
 // (a wrong shim, a damaged mount), which the collimator magnifies by (480 mm / f)^2 on the
 // target's side; never beyond the stroke. When the pictures come slower than F, each sweep is

@@ -18,9 +18,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,45 @@ TEST(ThroughFocusWindow, PlayIsMeasuredKeptAndShown) {
                 landing_tolerance_counts);
     EXPECT_TRUE(bench.dialogs.shown.empty());
 }
+
+// On a lens whose H and V focus lie apart, the operator chooses where auto focus lands: at H or
+// V the carriage ends by that axis's best focus, not midway between them.
+struct LandingCase {
+    std::string name;
+    int item;          // in the view's "Land at" choice
+    int side_of_focus; // where that axis focuses from midway: +1 higher target counts
+};
+
+class AutoFocusLandingChoice : public ::testing::TestWithParam<LandingCase> {};
+
+TEST_P(AutoFocusLandingChoice, LandsAtTheChosenAxis) {
+    constexpr int astigmatism_counts = 1000;
+    FocusWindow bench;
+    bench.camera.setAstigmatismCounts(astigmatism_counts);
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("ThroughFocusButton")->click();
+    const QList<QRadioButton*> items =
+        bench.child<QGroupBox>("AutoFocusLanding")->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), 3);
+    ASSERT_TRUE(items[GetParam().item]->isVisibleTo(&bench.form));
+    items[GetParam().item]->click();
+    bench.child<QPushButton>("AutoFocusButton")->click();
+    ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
+    ASSERT_TRUE(bench.runUntil([&] { return !bench.form.throughFocus().autoFocusRunning(); }));
+
+    // The chart's detail carries some of each axis's blur into the other's contrast, so an
+    // axis's peak reads somewhat nearer the middle than the lens's own; midway is 0.
+    const double from_midway =
+        GetParam().side_of_focus *
+        (StrokeCounts - bench.controller.physicalPosition() - best_focus_target);
+    EXPECT_GT(from_midway, astigmatism_counts / 4);
+    EXPECT_LT(from_midway, astigmatism_counts / 2 + landing_tolerance_counts);
+    EXPECT_TRUE(bench.dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, AutoFocusLandingChoice,
+                         ::testing::Values(LandingCase{"H", 1, +1}, LandingCase{"V", 2, -1}),
+                         [](const auto& info) { return info.param.name; });
 
 // The stop button under the view and Shift+F10 end a run at once: the carriage is stopped and
 // nothing moves it again.

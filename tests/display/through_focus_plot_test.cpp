@@ -36,6 +36,21 @@ int pixelsOf(const QImage& image, QRgb colour, int x) {
     return count;
 }
 
+// The uncertainty shown is the expanded one, twice the fit's standard deviation.
+TEST(ThroughFocusPlot, APeakLineShowsThePlaceAndItsExpandedUncertainty) {
+    FocusFit fit;
+    fit.verdict = FitVerdict::Found;
+    fit.peak_position_counts = 300000;
+    fit.uncertainty_counts = 15;
+    fit.quality = 0.97;
+    const QString place = QString::number(300000 * static_cast<double>(SpindleRes), 'f', 3);
+    const QString spread = QString::number(30 * static_cast<double>(SpindleRes), 'f', 3);
+    EXPECT_EQ(ThroughFocusPeakLine("H peak", fit, words()),
+              "H peak: " + place + " mm \u00b1" + spread + " (95%)  fit 0.97");
+    fit.verdict = FitVerdict::PoorFit;
+    EXPECT_EQ(ThroughFocusPeakLine("V peak", fit, words()), QString("V peak: no peak"));
+}
+
 TEST(ThroughFocusPlot, DrawsBothCurvesWithALineAtEachFittedPeak) {
     const ThroughFocusRecord record = astigmaticRecord();
     const ThroughFocusFits fits = FitThroughFocus(record);

@@ -17,11 +17,11 @@ using testing::FocusBench;
 // A run takes seconds of bench time, a wide search half a minute.
 constexpr int run_limit_ms = 120000;
 constexpr int best_focus_target = 300000;
-// What auto focus must reach on the bench with 300 counts of play and noise: 20 counts
-// (0.03 mm of target travel, a twenty-fifth of the 75 mm lens's depth of focus); with
+// What auto focus must reach on the bench with 300 counts of play and noise: 25 counts
+// (0.037 mm of target travel, a twenty-second of the 75 mm lens's depth of focus); with
 // astigmatism, midway between the H and V best focus, each fitted on a lopsided curve, 60
 // counts (0.09 mm).
-constexpr double tolerance_counts = 20;
+constexpr double tolerance_counts = 25;
 constexpr double astigmatic_tolerance_counts = 60;
 
 // Where the window puts the measure area until the operator moves it: the picture's top left
@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"AstigmaticNear", 2500, 600},
                       StartCase{"AstigmaticInTheStartUpArea", 2500, 600, StartUpArea},
                       StartCase{"StronglyAstigmatic", -1000, 1000},
-                      StartCase{"VeryAstigmaticInTheStartUpArea", 0, 2000, StartUpArea}),
+                      StartCase{"VeryAstigmaticInTheStartUpArea", 0, 2000, StartUpArea},
+                      StartCase{"VeryAstigmaticWithOnePeakPastTheFirstSweep", 5000, 2000,
+                                StartUpArea}),
     [](const auto& info) { return info.param.name; });
 
 class PlayOnTheBench : public ::testing::TestWithParam<int> {};

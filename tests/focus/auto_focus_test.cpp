@@ -50,19 +50,19 @@ TEST_P(AutoFocusPlanTable, SweepsFollowTheDepthOfFocusAndThePictureRate) {
 // 400 mm: the depth's floor of 60 counts, the first sweep's floor of 3000, the slowest speed.
 // 20 mm: the depth's cap of 4000 counts, the fast moves' speed, the stroke for the reach.
 INSTANTIATE_TEST_SUITE_P(Lenses, AutoFocusPlanTable,
-                         ::testing::Values(PlanCase{"Normal", 300000, 75, 300000, 4405, 3854, 17619,
-                                                    11563, 82592, 1101, 642},
+                         ::testing::Values(PlanCase{"Normal", 300000, 75, 300000, 4956, 3854, 17619,
+                                                    11563, 82592, 1101, 771},
                                            PlanCase{"LongLensAtTheFloors", 300000, 400, 300000,
                                                     3000, 420, 1920, 1260, 3000, 120, 110},
-                                           PlanCase{"WideLensAtTheCaps", 300000, 20, 300000, 32000,
-                                                    28000, 128000, 64000, 535500, 8000, 4667},
-                                           PlanCase{"NoFocalLength", 300000, 0, 300000, 32000,
-                                                    28000, 128000, 64000, 535500, 8000, 4667},
+                                           PlanCase{"WideLensAtTheCaps", 300000, 20, 300000, 36000,
+                                                    28000, 128000, 64000, 535500, 8000, 5600},
+                                           PlanCase{"NoFocalLength", 300000, 0, 300000, 36000,
+                                                    28000, 128000, 64000, 535500, 8000, 5600},
                                            PlanCase{"StartBeyondTheHighEnd", 537700, 75,
-                                                    HighestStepTarget - 1000, 4405, 3854, 17619,
-                                                    11563, 82592, 1101, 642},
+                                                    HighestStepTarget - 1000, 4956, 3854, 17619,
+                                                    11563, 82592, 1101, 771},
                                            PlanCase{"StartBelowTheLowEnd", 0, 75, LowestStepTarget,
-                                                    4405, 3854, 17619, 11563, 82592, 1101, 642}),
+                                                    4956, 3854, 17619, 11563, 82592, 1101, 771}),
                          [](const auto& info) { return info.param.name; });
 
 // A carriage without play that moves at the commanded speed (the fast moves at 64 000 counts a

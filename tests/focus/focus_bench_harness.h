@@ -43,7 +43,8 @@ class FocusBench {
   public:
     static constexpr int poll_interval_ms = 50;
     static constexpr int polls_per_picture = 3;
-    static constexpr int move_speed_code = 9;
+    static constexpr int step_speed_code = 9;
+    static constexpr int auto_focus_move_code = 10;
 
     explicit FocusBench(const BenchSettings& settings)
         : controller_(options(settings)), port_(controller_),
@@ -102,7 +103,7 @@ class FocusBench {
     // controller reports its arrival.
     void moveTo(int target_counts) {
         state_.TargetLocation = target_counts;
-        link_.ActuatorGoto(move_speed_code);
+        link_.ActuatorGoto(step_speed_code);
         for (int waited_ms = 0; waited_ms < 10000; waited_ms += poll_interval_ms) {
             controller_.advance(poll_interval_ms);
             now_ms_ += poll_interval_ms;
@@ -161,7 +162,7 @@ class FocusBench {
         AutoFocusHooks hooks;
         hooks.move_to = [this](int target_counts) {
             state_.TargetLocation = target_counts;
-            link_.ActuatorGoto(move_speed_code);
+            link_.ActuatorGoto(auto_focus_move_code);
         };
         hooks.sweep_to = [this](int target_counts, double counts_per_s) {
             state_.TargetLocation = target_counts;
