@@ -12,12 +12,14 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace korvane {
 
@@ -130,11 +132,19 @@ ThroughFocusView::ThroughFocusView(QWidget& window, KorvaneState& state, Actuato
     connectClick(*graph_panel, "AutoFocusStop", [this] { stopAutoFocus(); });
     // Where the next run lands on an astigmatic lens; the items in the order of FocusLanding.
     AutoFocusLanding = named<QGroupBox>(*graph_panel, "AutoFocusLanding");
+    // Light on the graph area's black, as the view's texts; the items take the group's palette.
+    QPalette light = AutoFocusLanding->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    AutoFocusLanding->setPalette(light);
     auto* layout = new QHBoxLayout(AutoFocusLanding);
     layout->setContentsMargins(4, 0, 4, 0);
-    for (const FocusLanding landing :
-         {FocusLanding::LeastConfusion, FocusLanding::Horizontal, FocusLanding::Vertical}) {
-        auto* item = new QRadioButton(AutoFocusLanding);
+    constexpr std::pair<FocusLanding, const char*> landings[] = {
+        {FocusLanding::LeastConfusion, "Midway H-V"},
+        {FocusLanding::Horizontal, "H"},
+        {FocusLanding::Vertical, "V"},
+    };
+    for (const auto& [landing, caption] : landings) {
+        auto* item = new QRadioButton(QString::fromLatin1(caption), AutoFocusLanding);
         item->setChecked(landing == landing_);
         layout->addWidget(item);
         QObject::connect(item, &QRadioButton::clicked, item,

@@ -181,7 +181,8 @@ TEST(ThroughFocusWindow, PlayIsMeasuredKeptAndShown) {
 // V the carriage ends by that axis's best focus, not midway between them.
 struct LandingCase {
     std::string name;
-    int item;          // in the view's "Land at" choice
+    int item; // in the view's "Land at" choice
+    const char* caption;
     int side_of_focus; // where that axis focuses from midway: +1 higher target counts
 };
 
@@ -197,6 +198,9 @@ TEST_P(AutoFocusLandingChoice, LandsAtTheChosenAxis) {
         bench.child<QGroupBox>("AutoFocusLanding")->findChildren<QRadioButton*>();
     ASSERT_EQ(items.size(), 3);
     ASSERT_TRUE(items[GetParam().item]->isVisibleTo(&bench.form));
+    EXPECT_EQ(items[GetParam().item]->text().toStdString(), GetParam().caption);
+    EXPECT_GT(items[GetParam().item]->palette().color(QPalette::WindowText).lightness(), 128)
+        << "dark on the graph area's black";
     items[GetParam().item]->click();
     bench.child<QPushButton>("AutoFocusButton")->click();
     ASSERT_TRUE(bench.form.throughFocus().autoFocusRunning());
@@ -213,7 +217,8 @@ TEST_P(AutoFocusLandingChoice, LandsAtTheChosenAxis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, AutoFocusLandingChoice,
-                         ::testing::Values(LandingCase{"H", 1, +1}, LandingCase{"V", 2, -1}),
+                         ::testing::Values(LandingCase{"H", 1, "H", +1},
+                                           LandingCase{"V", 2, "V", -1}),
                          [](const auto& info) { return info.param.name; });
 
 // The stop button under the view and Shift+F10 end a run at once: the carriage is stopped and
