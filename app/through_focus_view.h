@@ -57,6 +57,9 @@ class ThroughFocusView {
     void stopAutoFocus();
     bool autoFocusRunning() const;
     bool throughFocusShown() const;
+    // The points taken while the target moved, each at the carriage's place as a move toward
+    // infinity names it.
+    const ThroughFocusRecord& record() const { return record_; }
     // Starts auto focus around a target location, measuring the drive's play as well when
     // asked; false when it cannot start (told why).
     bool startAutoFocus(int around_target_counts, bool measure_play = false);

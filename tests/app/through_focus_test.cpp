@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "common/focus_scale_geometry.h"
 #include "display/through_focus_plot.h"
+#include "focus/best_focus_fit.h"
 #include "platform/doubles/fake_shell.h"
 #include "platform/doubles/scripted_dialogs.h"
 #include "sim/controller_emulation.h"
@@ -294,6 +295,51 @@ TEST(ThroughFocusWindow, TheViewShowsTheRecordedCurvesUntilCleared) {
     ASSERT_TRUE(bench.runUntil([&] { return redPixels() > 50; }, 5000));
     bench.child<QPushButton>("ThroughFocusClear")->click();
     EXPECT_EQ(redPixels(), 0);
+}
+
+// A technician steps through the focus by hand, up and then down again, with the drive's play
+// measured: the points of both ways lie where one way alone puts them, so the peak is the one
+// of a sweep toward infinity within the fits' uncertainty (taken at each position's rest).
+// Without the play taken off they peak about half the play away.
+TEST(ThroughFocusWindow, AManualSweepBothWaysPeaksWhereOneWayDoes) {
+    FocusWindow bench;
+    bench.form.state().DrivePlayCounts = backlash_counts;
+    bench.homeAndGoNearFocus();
+    bench.child<QPushButton>("ThroughFocusButton")->click();
+    constexpr int step_counts = 250;
+    constexpr int half_range_counts = 2000;
+    const auto stepTo = [&](int target_counts) {
+        bench.form.state().TargetLocation = target_counts;
+        bench.form.actuator().ActuatorGoto(9);
+        EXPECT_TRUE(bench.moveUntil([&] {
+            return bench.form.state().PreviousLocation == ActuatorCountsOfTarget(target_counts) &&
+                   !bench.controller.isMoving();
+        }));
+        QElapsedTimer resting;
+        resting.start();
+        bench.runUntil([&] { return resting.elapsed() > 300; });
+    };
+    const auto sweep = [&](int from_counts, int to_counts) {
+        const int step = from_counts < to_counts ? step_counts : -step_counts;
+        for (int at = from_counts; at != to_counts + step; at += step) {
+            stepTo(at);
+        }
+    };
+    const auto summedPeak = [&] {
+        return FitBestFocus(bench.form.throughFocus().record().curve(ContrastAxis::Both));
+    };
+
+    sweep(best_focus_target + half_range_counts, best_focus_target - half_range_counts);
+    const FocusFit one_way = summedPeak();
+    ASSERT_TRUE(one_way.found()) << FitVerdictText(one_way.verdict);
+
+    bench.child<QPushButton>("ThroughFocusClear")->click();
+    sweep(best_focus_target - half_range_counts, best_focus_target + half_range_counts);
+    sweep(best_focus_target + half_range_counts, best_focus_target - half_range_counts);
+    const FocusFit both_ways = summedPeak();
+    ASSERT_TRUE(both_ways.found()) << FitVerdictText(both_ways.verdict);
+    EXPECT_NEAR(both_ways.peak_position_counts, one_way.peak_position_counts,
+                2 * std::hypot(both_ways.uncertainty_counts, one_way.uncertainty_counts));
 }
 
 } // namespace
