@@ -78,6 +78,10 @@ void ControllerEmulation::receive(std::string_view bytes) {
 }
 
 void ControllerEmulation::execute(const std::string& line) {
+    if (command_log_.size() >= kept_commands) {
+        command_log_.erase(command_log_.begin(),
+                           command_log_.begin() + static_cast<std::ptrdiff_t>(kept_commands / 2));
+    }
     command_log_.push_back(line);
     if (line.empty()) {
         return;

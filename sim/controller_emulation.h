@@ -92,7 +92,10 @@ class ControllerEmulation {
     // Signed speed of the current motion, counts a second.
     double velocityCountsPerSecond() const;
 
-    // Every command line received, without its carriage return, oldest first.
+    // The command lines received, without their carriage returns, oldest first: every one
+    // until `kept_commands` have come, then the older half goes, so that a program left on the
+    // simulated bench (20 polls a second) does not grow by them.
+    static constexpr std::size_t kept_commands = 20000;
     const std::vector<std::string>& commandLog() const { return command_log_; }
 
   private:

@@ -120,6 +120,20 @@ TEST(ControllerEmulation, CommandsSplitOverSeveralWritesAreJoined) {
     EXPECT_EQ(controller.commandLog().size(), 2u);
 }
 
+// Left running for hours, the log keeps the latest commands and stays bounded.
+TEST(ControllerEmulation, TheCommandLogKeepsTheLatestAndStaysBounded) {
+    ControllerEmulation controller(at(0, 0));
+    const std::size_t sent = 2 * ControllerEmulation::kept_commands + 7;
+    for (std::size_t i = 0; i < sent; ++i) {
+        controller.receive("Q" + std::to_string(i) + "\r");
+    }
+    const std::vector<std::string>& log = controller.commandLog();
+    EXPECT_LE(log.size(), ControllerEmulation::kept_commands);
+    EXPECT_GE(log.size(), ControllerEmulation::kept_commands / 2);
+    EXPECT_EQ(log.back(), "Q" + std::to_string(sent - 1));
+    EXPECT_EQ(log.front(), "Q" + std::to_string(sent - log.size())) << "a gap in the kept lines";
+}
+
 TEST(ControllerEmulation, MovesBeyondTheTravelStopAtItsEnds) {
     ControllerEmulation::Options options = at(1000, 0);
     options.travel_counts = 5000;
