@@ -315,9 +315,16 @@ TEST(ThroughFocusWindow, AManualSweepBothWaysPeaksWhereOneWayDoes) {
             return bench.form.state().PreviousLocation == ActuatorCountsOfTarget(target_counts) &&
                    !bench.controller.isMoving();
         }));
-        QElapsedTimer resting;
-        resting.start();
-        bench.runUntil([&] { return resting.elapsed() > 300; });
+        // Two pictures measured at rest there.
+        const auto measurements = [&] {
+            int taken = 0;
+            for (const ThroughFocusSample& sample : bench.form.throughFocus().record().samples()) {
+                taken += sample.measurements;
+            }
+            return taken;
+        };
+        const int before = measurements();
+        EXPECT_TRUE(bench.runUntil([&] { return measurements() >= before + 2; }));
     };
     const auto sweep = [&](int from_counts, int to_counts) {
         const int step = from_counts < to_counts ? step_counts : -step_counts;
