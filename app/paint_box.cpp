@@ -1,6 +1,7 @@
 #include "app/paint_box.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace korvane {
@@ -14,17 +15,22 @@ void PaintBox::setImage(QImage image) {
     update();
 }
 
-void PaintBox::paintEvent(QPaintEvent*) {
+// The region to paint is cut by the opaque controls over the picture (the video-level square);
+// a clip of that shape sends Qt's image drawing down its span path, which hands each picture to
+// its thread pool. Painted one rectangle of the region at a time, every clip is a rectangle and
+// the picture is a plain copy on this thread.
+void PaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (image_.isNull()) {
-        painter.fillRect(rect(), palette().window());
-        return;
-    }
-    if (stretch_) {
-        painter.drawImage(rect(), image_);
-    } else {
-        painter.fillRect(rect(), palette().window());
-        painter.drawImage(0, 0, image_);
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        if (image_.isNull()) {
+            painter.fillRect(part, palette().window());
+        } else if (stretch_) {
+            painter.drawImage(rect(), image_);
+        } else {
+            painter.fillRect(part, palette().window());
+            painter.drawImage(0, 0, image_);
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-// A drawn area: shows an image drawn elsewhere, copied in one piece; paints nothing of its own.
+// A drawn area: shows an image drawn elsewhere, copied as it is; paints nothing of its own.
 // With `stretch` the image is scaled to the widget, as the camera picture is.
 class PaintBox : public QWidget {
   public:

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,9 +218,9 @@ void BM_ReplyToRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyToRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -228,10 +229,12 @@ double ProcessCpuSeconds() {
 // changes. Replies arrive as a serial port's would: a thread of their own wakes at each due
 // time and hands the bytes to the window's thread, which takes them as soon as it is free, so a
 // reply's time, from its arrival to its redraw, counts any wait behind a frame event and
-// nothing of a timer's coarseness. Counters: the process's share of a core and the replies'
-// times. The arguments: the measure area's size, whether frames arrive (without them the share
-// is the timers' and the replies' alone), and the seconds of rest (long enough that the 99th
-// percentile is not simply the worst reply).
+// nothing of a timer's coarseness. That thread stands in for the serial driver, which wakes the
+// program's own poll without a thread of the program's: its time is taken off the process's.
+// Counters: the program's share of a core, the stand-in thread's, and the replies' times. The
+// arguments: the measure area's size, whether frames arrive (without them the share is the timers'
+// and the replies' alone), and the seconds of rest (long enough that the 99th percentile is not
+// simply the worst reply).
 void BM_AtRest(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int FrameIntervalMs = 143;
@@ -249,6 +252,7 @@ void BM_AtRest(benchmark::State& state) {
     const std::string reply = "`l123456`:14`\r\n";
     std::vector<double> latencies_ms;
     double cpu_share = 0.0;
+    double port_share = 0.0;
     for (auto _ : state) {
         latencies_ms.clear();
         latencies_ms.reserve(static_cast<std::size_t>(rest_ms / 50 + 1));
@@ -278,14 +282,20 @@ void BM_AtRest(benchmark::State& state) {
                     Qt::QueuedConnection);
             }
         });
-        const double cpu_before = ProcessCpuSeconds();
+        clockid_t port_clock{};
+        pthread_getcpuclockid(port.native_handle(), &port_clock);
+        const double cpu_before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double port_before = CpuSeconds(port_clock);
         if (state.range(1) != 0) {
             frames.start(FrameIntervalMs);
         }
         QEventLoop rest;
         QTimer::singleShot(rest_ms, &rest, &QEventLoop::quit);
         rest.exec();
-        cpu_share = (ProcessCpuSeconds() - cpu_before) / (rest_ms / 1000.0);
+        const double port_seconds = CpuSeconds(port_clock) - port_before;
+        const double process_seconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_before;
+        cpu_share = (process_seconds - port_seconds) / (rest_ms / 1000.0);
+        port_share = port_seconds / (rest_ms / 1000.0);
         frames.stop();
         resting = false;
         port.join();
@@ -295,6 +305,7 @@ void BM_AtRest(benchmark::State& state) {
     }
     std::sort(latencies_ms.begin(), latencies_ms.end());
     state.counters["cpu_percent"] = 100 * cpu_share;
+    state.counters["port_thread_percent"] = 100 * port_share;
     state.counters["replies"] = static_cast<double>(latencies_ms.size());
     state.counters["reply_p50_ms"] = latencies_ms[latencies_ms.size() / 2];
     state.counters["reply_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
