@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -250,9 +252,14 @@ void TMainform::BarGraphDraw(bool TypeGraph) {
         ProgBar6->setValue(readouts.v);
         return;
     }
-    Edit4->setText(QString::number(readouts.h));
-    Edit5->setText(QString::number(readouts.v));
-    Edit2->setText(QString::number(readouts.difference));
+    // A line edit repaints on every setText, even of the text it shows.
+    for (const auto& [edit, value] : {std::pair{Edit4, readouts.h}, std::pair{Edit5, readouts.v},
+                                      std::pair{Edit2, readouts.difference}}) {
+        const QString text = QString::number(value);
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+    }
     if (!through_focus_->drawThroughFocusView()) {
         PaintBox1->setImage(
             DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));

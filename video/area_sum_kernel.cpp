@@ -9,6 +9,7 @@
 #define HWY_TARGET_INCLUDE "video/area_sum_kernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 namespace korvane::area_sum_detail {
 
 constexpr int BrightLevel = 225;
+constexpr int PrefetchRowsAhead = 2;
+constexpr int CacheLineBytes = 64;
 // The widest area plus its right-hand neighbour, and room for one vector beyond.
 constexpr int RowBufferBytes = 1600 + 1 + 64;
 
@@ -130,7 +133,16 @@ AreaTotals SumAreaRowsVector(const std::uint8_t* above, std::ptrdiff_t stride_by
     std::uint8_t* green = greens[1];
     AreaTotals totals;
     separate(above, width, blue, green_above);
+    const int row_bytes = 3 * (width + 1);
     for (int row = 1; row <= height; ++row) {
+        // A frame just out of the camera may be in memory, not in the caches: the rows a little
+        // ahead are asked for now, so the row's start does not wait for the memory.
+        if (row + PrefetchRowsAhead <= height) {
+            const std::uint8_t* ahead = above + (row + PrefetchRowsAhead) * stride_bytes;
+            for (int at = 0; at < row_bytes; at += CacheLineBytes) {
+                hwy::Prefetch(ahead + at);
+            }
+        }
         separate(above + row * stride_bytes, width + 1, blue, green);
         // Vertical pairs end with the last-but-one row and its successor.
         addRow(totals, sumRow(blue, green, green_above, width, row < height));
