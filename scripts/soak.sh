@@ -6,7 +6,8 @@
 # a silent controller, garbled replies, the camera's cable pulled). Every 10 s it samples the
 # program's resident memory, open file descriptors, threads and CPU time; at the end it prints
 # the slope of each over the run's second half (the first half lets caches fill) and ends with
-# status 1 when the program died or its resident memory rose faster than the limit.
+# status 1 when the program died or its resident memory rose faster than the limit, judged on
+# the memory's floor, the lowest sample of each two minutes (see scripts/soak_slopes.awk).
 #
 # Usage: scripts/soak.sh [MINUTES (60)] [PROGRAM (build/korvane)] [MAX_RSS_MB_PER_HOUR (2)]
 # Environment: SOAK_DISPLAY (the X display number, 71), SOAK_WRAPPER (a command the program is
@@ -184,27 +185,6 @@ wait "$launcher" 2>/dev/null || true
 launcher=""
 echo "soak: $round rounds of operator actions and faults"
 
-# Least-squares slopes over the second half, per hour; CPU as the mean share of a core.
-awk -v hz="$(getconf CLK_TCK)" -v limit="$limit_mb_per_h" -v alive="$alive" '
-    { t[NR] = $1; rss[NR] = $2 / 1024; fds[NR] = $3; thr[NR] = $4; cpu[NR] = $5 }
-    function slope(y,   i, n, mt, my, sxy, sxx) {
-        n = 0; mt = 0; my = 0
-        for (i = first; i <= NR; ++i) { mt += t[i]; my += y[i]; ++n }
-        mt /= n; my /= n; sxy = 0; sxx = 0
-        for (i = first; i <= NR; ++i) { sxy += (t[i] - mt) * (y[i] - my); sxx += (t[i] - mt) ^ 2 }
-        return sxx > 0 ? 3600 * sxy / sxx : 0
-    }
-    END {
-        if (NR < 4) { print "soak: too few samples"; exit 1 }
-        first = int(NR / 2) + 1
-        printf "samples %d over %.0f min; second half from %.0f min\n", NR, t[NR] / 60, t[first] / 60
-        printf "RSS: %.1f MB at the start, %.1f at the end, %+.2f MB/h over the second half\n", \
-            rss[1], rss[NR], slope(rss)
-        printf "file descriptors: %d..%d, %+.2f /h; threads: %d..%d, %+.2f /h\n", \
-            fds[1], fds[NR], slope(fds), thr[1], thr[NR], slope(thr)
-        printf "CPU: %.2f %% of a core over the second half\n", \
-            100 * (cpu[NR] - cpu[first]) / hz / (t[NR] - t[first])
-        if (!alive) { print "soak: FAILED, the program ended during the run"; exit 1 }
-        if (slope(rss) > limit) { printf "soak: FAILED, RSS rose faster than %s MB/h\n", limit; exit 1 }
-        print "soak: passed"
-    }' "$samples"
+# The slopes and the verdict; scripts/soak_slopes.awk reads a kept samples file the same way.
+awk -v hz="$(getconf CLK_TCK)" -v limit="$limit_mb_per_h" -v alive="$alive" \
+    -f "$here/scripts/soak_slopes.awk" "$samples"
