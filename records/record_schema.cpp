@@ -107,7 +107,7 @@ std::vector<Migration> RecordMigrations() {
     return {firstSchema()};
 }
 
-SchemaFound InspectSchema(QSqlDatabase& db, const std::vector<Migration>& migrations) {
+SchemaFound FindSchema(QSqlDatabase& db, const std::vector<Migration>& migrations) {
     const QStringList tables = db.tables(QSql::Tables);
     if (tables.isEmpty()) {
         return {};

@@ -30,7 +30,7 @@ struct SchemaFound {
 
 // Reads the schema version of `db`. A database with tables but no version table is someone
 // else's; one whose version is above the last of `migrations` was written by a newer program.
-SchemaFound InspectSchema(QSqlDatabase& db, const std::vector<Migration>& migrations);
+SchemaFound FindSchema(QSqlDatabase& db, const std::vector<Migration>& migrations);
 
 // Applies the migrations above `from_version` in order, each in one transaction with its
 // version row, so a database is always at one whole version. Empty on success, else the

@@ -336,7 +336,7 @@ std::string SqlRecordStore::open() {
         return "it is damaged: " + failed;
     }
     const std::vector<Migration> migrations = RecordMigrations();
-    const SchemaFound found = InspectSchema(db_, migrations);
+    const SchemaFound found = FindSchema(db_, migrations);
     if (!found.refusal.empty()) {
         return found.refusal;
     }

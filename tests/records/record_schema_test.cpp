@@ -36,11 +36,11 @@ class MigrationsTest : public RecordsFolder {
 
 TEST_F(MigrationsTest, AreAppliedInOrderOnceEach) {
     const std::vector<Migration> steps = threeSteps();
-    EXPECT_EQ(InspectSchema(database_.db(), steps).version, 0);
+    EXPECT_EQ(FindSchema(database_.db(), steps).version, 0);
     EXPECT_EQ(ApplyMigrations(database_.db(), steps, 0), "");
     EXPECT_EQ(versions(), (std::vector<std::string>{"1", "2", "3"}));
 
-    const SchemaFound found = InspectSchema(database_.db(), steps);
+    const SchemaFound found = FindSchema(database_.db(), steps);
     EXPECT_EQ(found.version, 3);
     EXPECT_EQ(found.refusal, "");
     // Applying again from the version found runs nothing: the insert would double.
@@ -54,7 +54,7 @@ TEST_F(MigrationsTest, StopAtAFailingStepWithNothingOfIt) {
     const std::string error = ApplyMigrations(database_.db(), steps, 0);
     EXPECT_NE(error.find("schema version 2 failed"), std::string::npos) << error;
     EXPECT_EQ(versions(), std::vector<std::string>{"1"});
-    EXPECT_EQ(InspectSchema(database_.db(), steps).version, 1);
+    EXPECT_EQ(FindSchema(database_.db(), steps).version, 1);
     EXPECT_TRUE(database_.column("SELECT name FROM sqlite_master WHERE name = 'mark'").empty());
 
     // Mended, the rest is applied from where it stopped.
@@ -66,7 +66,7 @@ TEST_F(MigrationsTest, OfTheRecordsMakeTheirTablesAtTheLastVersion) {
     const std::vector<Migration> records = RecordMigrations();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(ApplyMigrations(database_.db(), records, 0), "");
-    EXPECT_EQ(InspectSchema(database_.db(), records).version, records.back().version);
+    EXPECT_EQ(FindSchema(database_.db(), records).version, records.back().version);
     const QStringList tables = database_.db().tables();
     for (const char* table : {"checks", "scale_marks", "zoom_points"}) {
         EXPECT_TRUE(tables.contains(table)) << table;

@@ -85,7 +85,7 @@ void makeDamagedCatalogue(const QString& path) {
 struct RefusedCase {
     const char* name;
     void (*make)(const QString& path);
-    const char* reason; // a part of the refusal
+    const char* reason; // words the refusal must hold
 };
 
 // A failing case is named, not shown as bytes.
