@@ -1,3 +1,4 @@
+#include "bench/time_counters.h"
 #include "records/sql_record_store.h"
 #include "tests/records/sample_records.h"
 
@@ -7,24 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 namespace korvane {
 namespace {
-
-// The 50th and 99th percentiles and the slowest of the times a loop took, in milliseconds.
-void CountTimes(benchmark::State& state, std::vector<double>& times_ms) {
-    if (times_ms.empty()) {
-        return;
-    }
-    std::sort(times_ms.begin(), times_ms.end());
-    state.counters["p50_ms"] = times_ms[times_ms.size() / 2];
-    state.counters["p99_ms"] = times_ms[times_ms.size() * 99 / 100];
-    state.counters["max_ms"] = times_ms.back();
-}
 
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

@@ -1,6 +1,7 @@
 #include "actuator/position_math.h"
 #include "app/mainform.h"
 #include "bench/camera_frame.h"
+#include "bench/time_counters.h"
 #include "display/contrast_graph.h"
 #include "display/focus_scale.h"
 #include "platform/doubles/fake_capture_device.h"
@@ -208,13 +209,7 @@ void BM_ReplyToRedraw(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    if (times_ms.empty()) {
-        return;
-    }
-    std::sort(times_ms.begin(), times_ms.end());
-    state.counters["p50_ms"] = times_ms[times_ms.size() / 2];
-    state.counters["p99_ms"] = times_ms[times_ms.size() * 99 / 100];
-    state.counters["max_ms"] = times_ms.back();
+    CountTimes(state, times_ms);
 }
 BENCHMARK(BM_ReplyToRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -303,13 +298,10 @@ void BM_AtRest(benchmark::State& state) {
     if (latencies_ms.empty()) {
         return;
     }
-    std::sort(latencies_ms.begin(), latencies_ms.end());
     state.counters["cpu_percent"] = 100 * cpu_share;
     state.counters["port_thread_percent"] = 100 * port_share;
     state.counters["replies"] = static_cast<double>(latencies_ms.size());
-    state.counters["reply_p50_ms"] = latencies_ms[latencies_ms.size() / 2];
-    state.counters["reply_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
-    state.counters["reply_max_ms"] = latencies_ms.back();
+    CountTimes(state, latencies_ms, "reply_");
 }
 BENCHMARK(BM_AtRest)
     ->ArgNames({"area", "frames", "s"})
