@@ -2,7 +2,7 @@
 KORVANE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libgl-dev
-  libqt6sql6-sqlite
+  libqt6sql6-sqlite libqt6sql6-psql postgresql-15
   libaravis-dev libusb-1.0-0-dev aravis-tools
   libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
