@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 
 namespace korvane {
 
@@ -62,6 +63,19 @@ Migration firstSchema() {
             }};
 }
 
+// A bench that sends its checks to a shared server marks here each one the server has, so that
+// nothing is sent twice and every check not marked is sent, those kept before the bench was
+// pointed at a server too. On a server the table stays empty.
+Migration sentToServer() {
+    return {2,
+            {
+                "CREATE TABLE checks_sent_to_server ("
+                " record_id TEXT NOT NULL PRIMARY KEY"
+                " REFERENCES checks (record_id) ON DELETE CASCADE,"
+                " sent_at_utc TEXT NOT NULL)",
+            }};
+}
+
 std::string failure(const QSqlError& error) {
     return error.text().toStdString();
 }
@@ -101,14 +115,36 @@ std::string applyOne(QSqlDatabase& db, const Migration& migration, bool create_v
     return {};
 }
 
+// The tables where ours would be made. On a server, that is the connection's current schema
+// only: Qt's list would also hold those of every other schema of the database.
+std::string tablesOf(QSqlDatabase& db, QStringList& tables) {
+    if (db.driverName() != QLatin1String("QPSQL")) {
+        tables = db.tables(QSql::Tables);
+        return {};
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT table_name FROM information_schema.tables"
+                                   " WHERE table_schema = current_schema()"
+                                   " AND table_type = 'BASE TABLE' ORDER BY table_name"))) {
+        return failure(query.lastError());
+    }
+    while (query.next()) {
+        tables << query.value(0).toString();
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<Migration> RecordMigrations() {
-    return {firstSchema()};
+    return {firstSchema(), sentToServer()};
 }
 
 SchemaFound FindSchema(QSqlDatabase& db, const std::vector<Migration>& migrations) {
-    const QStringList tables = db.tables(QSql::Tables);
+    QStringList tables;
+    if (const std::string failed = tablesOf(db, tables); !failed.empty()) {
+        return {0, "its tables cannot be listed: " + failed};
+    }
     if (tables.isEmpty()) {
         return {};
     }

@@ -1,17 +1,16 @@
 #include "records/sql_record_store.h"
 
-#include "common/numeric.h"
+#include "records/check_rows.h"
 #include "records/record_schema.h"
+#include "records/server_connection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
 
-#include <cstddef>
 #include <limits>
 
 namespace korvane {
@@ -20,6 +19,10 @@ namespace {
 
 // The first 16 bytes of every SQLite database, its terminating zero included.
 constexpr char SqliteHeader[] = "SQLite format 3";
+
+// Any number of this program's own: benches opening one server at once take turns at finding
+// and migrating its schema, so that two never make the same tables.
+constexpr long long SchemaLockKey = 0x4b6f7276616e65; // "Korvane"
 
 std::string textOf(const QSqlError& error) {
     return error.text().toStdString();
@@ -51,34 +54,6 @@ std::string notSqliteReason(const QString& path) {
     return {};
 }
 
-QString timeText(const QDateTime& time) {
-    return time.toUTC().toString(Qt::ISODateWithMs);
-}
-
-long long tenthsOfMm(double focal_length_mm) {
-    return Round(static_cast<long double>(focal_length_mm) * 10);
-}
-
-QVariant nullable(const std::optional<double>& value) {
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
-}
-
-std::optional<double> optionalDouble(const QVariant& value) {
-    if (value.isNull()) {
-        return std::nullopt;
-    }
-    return value.toDouble();
-}
-
-std::string stdText(const QVariant& value) {
-    return value.toString().toStdString();
-}
-
-// Never a null QString: Qt SQL binds that as NULL, and an empty text is a text.
-QString qText(const std::string& text) {
-    return text.empty() ? QString("") : QString::fromStdString(text);
-}
-
 // Runs one statement and drops its rows; empty on success, else the driver's error.
 std::string execute(const QSqlDatabase& db, const char* statement) {
     QSqlQuery query(db);
@@ -88,215 +63,31 @@ std::string execute(const QSqlDatabase& db, const char* statement) {
     return {};
 }
 
-// Both back ends give doubles as doubles, never as text.
-QSqlQuery queryOn(const QSqlDatabase& db) {
-    QSqlQuery query(db);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    return query;
-}
-
-std::string insertCheckRow(const QSqlDatabase& db, const std::string& id,
-                           const CheckRecord& check) {
-    QSqlQuery query = queryOn(db);
-    query.prepare(
-        "INSERT INTO checks (record_id, serial_number, focal_length_tenths_mm, focal_length_mm,"
-        " make_model, checked_at_utc, station_name, operator_name, program_version,"
-        " mount_state, collimator_state, check_kind, outcome, scale_mark_count,"
-        " zoom_point_count, best_focus_h_counts, best_focus_v_counts, h_v_distance_mm,"
-        " back_focus_offset_at_infinity_mm)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    query.addBindValue(qText(id));
-    query.addBindValue(qText(check.lens.serial_number));
-    query.addBindValue(tenthsOfMm(check.lens.focal_length_mm));
-    query.addBindValue(check.lens.focal_length_mm);
-    query.addBindValue(qText(check.make_model));
-    query.addBindValue(timeText(check.checked_at));
-    query.addBindValue(qText(check.station_name));
-    query.addBindValue(qText(check.operator_name));
-    query.addBindValue(qText(check.program_version));
-    query.addBindValue(qText(check.mount_state));
-    query.addBindValue(qText(check.collimator_state));
-    query.addBindValue(qText(std::string(CheckKindText(check.kind))));
-    query.addBindValue(qText(std::string(CheckOutcomeText(check.outcome))));
-    query.addBindValue(static_cast<qlonglong>(check.scale_marks.size()));
-    query.addBindValue(static_cast<qlonglong>(check.zoom_points.size()));
-    query.addBindValue(nullable(check.best_focus_h_counts));
-    query.addBindValue(nullable(check.best_focus_v_counts));
-    query.addBindValue(nullable(check.h_v_distance_mm));
-    query.addBindValue(nullable(check.back_focus_offset_at_infinity_mm));
-    if (!query.exec()) {
-        return textOf(query.lastError());
-    }
-    return {};
-}
-
-std::string insertMarks(const QSqlDatabase& db, const std::string& id,
-                        const std::vector<RecordedScaleMark>& marks) {
-    QSqlQuery query = queryOn(db);
-    query.prepare("INSERT INTO scale_marks (record_id, mark_index, mark, mark_distance_mm,"
-                  " measured_mm, error_mm, error_in_depths_of_field, verdict,"
-                  " tolerance_in_depths_of_field, tolerance_mm)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const RecordedScaleMark& mark = marks[i];
-        query.addBindValue(qText(id));
-        query.addBindValue(static_cast<qlonglong>(i));
-        query.addBindValue(qText(mark.mark));
-        query.addBindValue(mark.mark_distance_mm);
-        query.addBindValue(nullable(mark.measured_mm));
-        query.addBindValue(nullable(mark.error_mm));
-        query.addBindValue(nullable(mark.error_in_depths_of_field));
-        query.addBindValue(qText(mark.verdict));
-        query.addBindValue(mark.tolerance_in_depths_of_field);
-        query.addBindValue(nullable(mark.tolerance_mm));
-        if (!query.exec()) {
-            return "mark " + std::to_string(i + 1) + ": " + textOf(query.lastError());
-        }
-    }
-    return {};
-}
-
-std::string insertZoomPoints(const QSqlDatabase& db, const std::string& id,
-                             const std::vector<RecordedZoomPoint>& points) {
-    QSqlQuery query = queryOn(db);
-    query.prepare("INSERT INTO zoom_points (record_id, point_index, focal_length_mm,"
-                  " position_counts, back_focus_deviation_mm) VALUES (?, ?, ?, ?, ?)");
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const RecordedZoomPoint& point = points[i];
-        query.addBindValue(qText(id));
-        query.addBindValue(static_cast<qlonglong>(i));
-        query.addBindValue(point.focal_length_mm);
-        query.addBindValue(static_cast<qlonglong>(point.position_counts));
-        query.addBindValue(point.back_focus_deviation_mm);
-        if (!query.exec()) {
-            return "zoom point " + std::to_string(i + 1) + ": " + textOf(query.lastError());
-        }
-    }
-    return {};
-}
-
-// The check's row, then its marks and points; the caller holds the transaction.
-std::string insertCheck(const QSqlDatabase& db, const std::string& id, const CheckRecord& check) {
-    std::string failed = insertCheckRow(db, id, check);
-    if (failed.empty()) {
-        failed = insertMarks(db, id, check.scale_marks);
-    }
-    if (failed.empty()) {
-        failed = insertZoomPoints(db, id, check.zoom_points);
-    }
-    return failed;
-}
-
-constexpr const char* CheckColumns =
-    "SELECT record_id, serial_number, focal_length_mm, make_model, checked_at_utc,"
-    " station_name, operator_name, program_version, mount_state, collimator_state, check_kind,"
-    " outcome, scale_mark_count, zoom_point_count, best_focus_h_counts, best_focus_v_counts,"
-    " h_v_distance_mm, back_focus_offset_at_infinity_mm FROM checks";
-
-// Newest first; checks of the same moment in a fixed order.
-constexpr const char* NewestFirst = " ORDER BY checked_at_utc DESC, record_id DESC";
-
-struct CheckRow {
-    CheckRecord check;
-    long long scale_mark_count = 0;
-    long long zoom_point_count = 0;
-};
-
-// The check of the query's current row, without its marks and points.
-std::string readCheckRow(const QSqlQuery& query, CheckRow& row) {
-    CheckRecord& check = row.check;
-    check.record_id = stdText(query.value(0));
-    check.lens.serial_number = stdText(query.value(1));
-    check.lens.focal_length_mm = query.value(2).toDouble();
-    check.make_model = stdText(query.value(3));
-    check.checked_at = QDateTime::fromString(query.value(4).toString(), Qt::ISODateWithMs);
-    check.station_name = stdText(query.value(5));
-    check.operator_name = stdText(query.value(6));
-    check.program_version = stdText(query.value(7));
-    check.mount_state = stdText(query.value(8));
-    check.collimator_state = stdText(query.value(9));
-    const std::optional<CheckKind> kind = CheckKindOfText(stdText(query.value(10)));
-    const std::optional<CheckOutcome> outcome = CheckOutcomeOfText(stdText(query.value(11)));
-    row.scale_mark_count = query.value(12).toLongLong();
-    row.zoom_point_count = query.value(13).toLongLong();
-    check.best_focus_h_counts = optionalDouble(query.value(14));
-    check.best_focus_v_counts = optionalDouble(query.value(15));
-    check.h_v_distance_mm = optionalDouble(query.value(16));
-    check.back_focus_offset_at_infinity_mm = optionalDouble(query.value(17));
-    const std::string named = "check " + check.record_id + ": ";
-    if (!check.checked_at.isValid()) {
-        return named + "its time \"" + stdText(query.value(4)) + "\" is no time";
-    }
-    if (!kind) {
-        return named + "its kind \"" + stdText(query.value(10)) + "\" is unknown";
-    }
-    if (!outcome) {
-        return named + "its outcome \"" + stdText(query.value(11)) + "\" is unknown";
-    }
-    check.kind = *kind;
-    check.outcome = *outcome;
-    return {};
-}
-
-std::string readMarks(const QSqlDatabase& db, CheckRow& row) {
-    QSqlQuery query = queryOn(db);
-    query.prepare("SELECT mark, mark_distance_mm, measured_mm, error_mm,"
-                  " error_in_depths_of_field, verdict, tolerance_in_depths_of_field,"
-                  " tolerance_mm FROM scale_marks WHERE record_id = ? ORDER BY mark_index");
-    query.addBindValue(qText(row.check.record_id));
-    if (!query.exec()) {
-        return textOf(query.lastError());
-    }
-    while (query.next()) {
-        row.check.scale_marks.push_back(
-            {stdText(query.value(0)), query.value(1).toDouble(), optionalDouble(query.value(2)),
-             optionalDouble(query.value(3)), optionalDouble(query.value(4)),
-             stdText(query.value(5)), query.value(6).toDouble(), optionalDouble(query.value(7))});
-    }
-    return {};
-}
-
-std::string readZoomPoints(const QSqlDatabase& db, CheckRow& row) {
-    QSqlQuery query = queryOn(db);
-    query.prepare("SELECT focal_length_mm, position_counts, back_focus_deviation_mm"
-                  " FROM zoom_points WHERE record_id = ? ORDER BY point_index");
-    query.addBindValue(qText(row.check.record_id));
-    if (!query.exec()) {
-        return textOf(query.lastError());
-    }
-    while (query.next()) {
-        row.check.zoom_points.push_back(
-            {query.value(0).toDouble(), query.value(1).toLongLong(), query.value(2).toDouble()});
-    }
-    return {};
-}
-
-// The marks and points of a check; fewer than its row counts means rows were lost.
-std::string readChildren(const QSqlDatabase& db, CheckRow& row) {
-    std::string failed = readMarks(db, row);
-    if (failed.empty()) {
-        failed = readZoomPoints(db, row);
-    }
-    if (failed.empty() &&
-        (static_cast<long long>(row.check.scale_marks.size()) != row.scale_mark_count ||
-         static_cast<long long>(row.check.zoom_points.size()) != row.zoom_point_count)) {
-        failed = "check " + row.check.record_id + " has " +
-                 std::to_string(row.check.scale_marks.size()) + " of its " +
-                 std::to_string(row.scale_mark_count) + " marks and " +
-                 std::to_string(row.check.zoom_points.size()) + " of its " +
-                 std::to_string(row.zoom_point_count) + " zoom points";
-    }
-    return failed;
+std::string newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
 } // namespace
 
 SqlRecordStore::SqlRecordStore(const std::string& folder)
-    : path_(QDir(qText(folder)).filePath(RecordsFileName).toStdString()),
-      connection_name_("korvane-records-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    const std::string reason = open();
+    : SqlRecordStore(RecordsInFolder(folder)) {}
+
+SqlRecordStore::SqlRecordStore(const RecordLocation& location)
+    : connection_name_("korvane-records-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    std::string reason;
+    if (location.back_end == RecordBackEnd::SqliteFile) {
+        path_ = QDir(SqlText(location.where)).filePath(RecordsFileName).toStdString();
+        place_ = path_;
+        reason = openFile();
+        if (!reason.empty()) {
+            reason += "; checks are not kept";
+        }
+    } else {
+        place_ = "the records server (" + ServerConnectionShown(location.where) + ")";
+        reason = openServer(location.where);
+    }
     if (!reason.empty()) {
-        unavailable_reason_ = error(reason) + "; checks are not kept";
+        unavailable_reason_ = error(reason);
         db_.close();
     }
 }
@@ -309,8 +100,8 @@ SqlRecordStore::~SqlRecordStore() {
     }
 }
 
-std::string SqlRecordStore::open() {
-    const QString path = qText(path_);
+std::string SqlRecordStore::openFile() {
+    const QString path = SqlText(path_);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         return "its folder cannot be made";
@@ -353,58 +144,92 @@ std::string SqlRecordStore::open() {
     return ApplyMigrations(db_, migrations, found.version);
 }
 
-std::string SqlRecordStore::error(const std::string& what) const {
-    return path_ + ": " + what;
+std::string SqlRecordStore::openServer(const std::string& connection) {
+    const ServerConnection parsed = ParseServerConnection(connection);
+    if (!parsed.refusal.empty()) {
+        return parsed.refusal;
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_name_);
+    if (!db_.isValid()) {
+        return "Qt's PostgreSQL driver (QPSQL) is not installed";
+    }
+    // Every key goes through the options, as written; what the string leaves out, libpq takes
+    // from its environment (PGHOST, PGUSER, ...) and the password from .pgpass or PGPASSWORD.
+    db_.setConnectOptions(parsed.driver_options);
+    if (!db_.open()) {
+        return "it cannot be reached: " + textOf(db_.lastError());
+    }
+    const QString lock = QString::number(SchemaLockKey);
+    if (const std::string failed =
+            execute(db_, qPrintable("SELECT pg_advisory_lock(" + lock + ")"));
+        !failed.empty()) {
+        return "its schema cannot be locked: " + failed;
+    }
+    const std::vector<Migration> migrations = RecordMigrations();
+    const SchemaFound found = FindSchema(db_, migrations);
+    std::string reason = found.refusal;
+    if (reason.empty()) {
+        reason = ApplyMigrations(db_, migrations, found.version);
+    }
+    // Closing the connection would release the lock too, but a store that is used keeps it.
+    if (const std::string failed =
+            execute(db_, qPrintable("SELECT pg_advisory_unlock(" + lock + ")"));
+        !failed.empty() && reason.empty()) {
+        reason = "its schema lock cannot be released: " + failed;
+    }
+    return reason;
 }
 
-RecordWrite SqlRecordStore::add(const CheckRecord& check) {
+std::string SqlRecordStore::error(const std::string& what) const {
+    return place_ + ": " + what;
+}
+
+RecordDelivery SqlRecordStore::write(const CheckRecord& check, const std::string& id,
+                                     bool keep_one_there) {
     if (!available()) {
-        return {{}, unavailable_reason_};
+        return {Delivery::Added, unavailable_reason_};
     }
     if (!check.checked_at.isValid()) {
-        return {{}, error("a check without its time is not kept")};
+        return {Delivery::Added, error("a check without its time is not kept")};
     }
-    const std::string id = check.record_id.empty()
-                               ? QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()
-                               : check.record_id;
     if (!db_.transaction()) {
-        return {{}, error("the check cannot be stored: " + textOf(db_.lastError()))};
+        return {Delivery::Added, error("the check cannot be stored: " + textOf(db_.lastError()))};
     }
-    std::string failed = insertCheck(db_, id, check);
+    bool inserted = false;
+    std::string failed =
+        InsertCheck(db_, id, check,
+                    keep_one_there ? SameIdFound::KeepTheOneThere : SameIdFound::Refuse, inserted);
     if (failed.empty() && !db_.commit()) {
         failed = textOf(db_.lastError());
     }
     if (!failed.empty()) {
         db_.rollback();
-        return {{}, error("the check cannot be stored: " + failed)};
+        return {Delivery::Added, error("the check cannot be stored: " + failed)};
+    }
+    return {inserted ? Delivery::Added : Delivery::AlreadyThere, {}};
+}
+
+RecordWrite SqlRecordStore::add(const CheckRecord& check) {
+    const std::string id = check.record_id.empty() ? newId() : check.record_id;
+    const RecordDelivery written = write(check, id, false);
+    if (!written.delivered()) {
+        return {{}, written.error};
     }
     return {id, {}};
 }
 
+RecordDelivery SqlRecordStore::deliver(const CheckRecord& check) {
+    if (available() && check.record_id.empty()) {
+        return {Delivery::Added, error("a check sent on without its id is not kept")};
+    }
+    return write(check, check.record_id, true);
+}
+
 RecordsRead SqlRecordStore::readChecks(QSqlQuery& query, std::size_t at_most) {
     RecordsRead read;
-    if (!query.exec()) {
-        read.error = error("the checks cannot be read: " + textOf(query.lastError()));
-        return read;
-    }
-    std::vector<CheckRow> rows;
-    while (rows.size() < at_most && query.next()) {
-        CheckRow row;
-        const std::string failed = readCheckRow(query, row);
-        if (!failed.empty()) {
-            read.error = error(failed);
-            return read;
-        }
-        rows.push_back(std::move(row));
-    }
-    query.finish();
-    for (CheckRow& row : rows) {
-        const std::string failed = readChildren(db_, row);
-        if (!failed.empty()) {
-            read.error = error(failed);
-            return read;
-        }
-        read.checks.push_back(std::move(row.check));
+    if (const std::string failed = ReadChecks(db_, query, at_most, read.checks); !failed.empty()) {
+        read.checks.clear();
+        read.error = error(failed);
     }
     return read;
 }
@@ -413,12 +238,12 @@ RecordsRead SqlRecordStore::checksOf(const LensKey& lens) {
     if (!available()) {
         return {{}, unavailable_reason_};
     }
-    QSqlQuery query = queryOn(db_);
-    query.prepare(QString::fromLatin1(CheckColumns) +
+    QSqlQuery query = QueryOn(db_);
+    query.prepare(QString::fromLatin1(SelectCheckColumns) +
                   " WHERE serial_number = ? AND focal_length_tenths_mm = ?" +
                   QLatin1String(NewestFirst));
-    query.addBindValue(qText(lens.serial_number));
-    query.addBindValue(tenthsOfMm(lens.focal_length_mm));
+    query.addBindValue(SqlText(lens.serial_number));
+    query.addBindValue(TenthsOfMm(lens.focal_length_mm));
     return readChecks(query, std::numeric_limits<std::size_t>::max());
 }
 
@@ -427,22 +252,61 @@ RecordRead SqlRecordStore::lastCheckBefore(const LensKey& lens, CheckKind kind,
     if (!available()) {
         return {std::nullopt, unavailable_reason_};
     }
-    QSqlQuery query = queryOn(db_);
+    QSqlQuery query = QueryOn(db_);
     // The first row only is read, so no LIMIT (whose spelling differs between SQL dialects).
-    query.prepare(QString::fromLatin1(CheckColumns) +
+    query.prepare(QString::fromLatin1(SelectCheckColumns) +
                   " WHERE serial_number = ? AND focal_length_tenths_mm = ? AND check_kind = ?"
                   " AND outcome = ? AND checked_at_utc < ?" +
                   QLatin1String(NewestFirst));
-    query.addBindValue(qText(lens.serial_number));
-    query.addBindValue(tenthsOfMm(lens.focal_length_mm));
-    query.addBindValue(qText(std::string(CheckKindText(kind))));
-    query.addBindValue(qText(std::string(CheckOutcomeText(CheckOutcome::Completed))));
-    query.addBindValue(timeText(before));
+    query.addBindValue(SqlText(lens.serial_number));
+    query.addBindValue(TenthsOfMm(lens.focal_length_mm));
+    query.addBindValue(SqlText(std::string(CheckKindText(kind))));
+    query.addBindValue(SqlText(std::string(CheckOutcomeText(CheckOutcome::Completed))));
+    query.addBindValue(UtcTimeText(before));
     RecordsRead read = readChecks(query, 1);
     if (!read.error.empty() || read.checks.empty()) {
         return {std::nullopt, read.error};
     }
     return {std::move(read.checks.front()), {}};
+}
+
+RecordsRead SqlRecordStore::unsentChecks(std::size_t at_most) {
+    if (!available()) {
+        return {{}, unavailable_reason_};
+    }
+    QSqlQuery query = QueryOn(db_);
+    query.prepare(QString::fromLatin1(SelectCheckColumns) +
+                  " WHERE record_id NOT IN (SELECT record_id FROM checks_sent_to_server)" +
+                  QLatin1String(OldestFirst));
+    return readChecks(query, at_most);
+}
+
+UnsentCount SqlRecordStore::unsentCount() {
+    if (!available()) {
+        return {0, unavailable_reason_};
+    }
+    QSqlQuery query(db_);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM checks WHERE record_id NOT IN"
+                                   " (SELECT record_id FROM checks_sent_to_server)")) ||
+        !query.next()) {
+        return {0, error("the unsent checks cannot be counted: " + textOf(query.lastError()))};
+    }
+    return {query.value(0).toLongLong(), {}};
+}
+
+std::string SqlRecordStore::markSent(const std::string& record_id) {
+    if (!available()) {
+        return unavailable_reason_;
+    }
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("INSERT INTO checks_sent_to_server (record_id, sent_at_utc)"
+                                 " VALUES (?, ?) ON CONFLICT (record_id) DO NOTHING"));
+    query.addBindValue(SqlText(record_id));
+    query.addBindValue(UtcTimeText(QDateTime::currentDateTimeUtc()));
+    if (!query.exec()) {
+        return error("check " + record_id + " cannot be marked sent: " + textOf(query.lastError()));
+    }
+    return {};
 }
 
 } // namespace korvane

@@ -1,6 +1,6 @@
 #include "records/sql_record_store.h"
 
-#include "tests/records/records_folder.h"
+#include "tests/records/records_place.h"
 #include "tests/records/sample_records.h"
 #include "tests/records/scratch_database.h"
 
@@ -42,11 +42,14 @@ WriterOutput parse(const QByteArray& output) {
     return parsed;
 }
 
-class RecordWriterProcess : public RecordsFolder {
+class RecordWriterProcess : public RecordsPlace {
   protected:
     void start(int round, const QStringList& options = {}) {
-        writer_.start(KORVANE_RECORD_WRITER,
-                      QStringList{folder_.path(), "--round", QString::number(round)} + options);
+        QStringList arguments{folder_.path(), "--round", QString::number(round)};
+        if (onServer()) {
+            arguments << "--server" << QString::fromStdString(location().where);
+        }
+        writer_.start(KORVANE_RECORD_WRITER, arguments + options);
         ASSERT_TRUE(writer_.waitForStarted(WaitLimitMs)) << writer_.errorString().toStdString();
     }
 
@@ -79,16 +82,16 @@ class RecordWriterProcess : public RecordsFolder {
         return parsed;
     }
 
-    // The records file is sound and every check in it is whole, equal to the one the writer
-    // made; returns how many checks of each round it holds.
+    // The records are sound and every check in them is whole, equal to the one the writer
+    // made; returns how many checks of each round they hold.
     std::map<int, std::size_t> wholeChecksByRound() {
         std::map<int, std::size_t> by_round;
-        if (QFileInfo::exists(recordsPath())) {
+        if (!onServer() && QFileInfo::exists(recordsPath())) {
             ScratchDatabase raw(recordsPath());
             EXPECT_TRUE(raw.opened());
             EXPECT_EQ(raw.column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         }
-        SqlRecordStore store(folder());
+        SqlRecordStore store(location());
         EXPECT_TRUE(store.available()) << store.unavailableReason();
         // The store itself refuses a check with fewer marks or points than its row says.
         const RecordsRead read = store.checksOf(SampleLens());
@@ -100,7 +103,7 @@ class RecordWriterProcess : public RecordsFolder {
             EXPECT_EQ(check, expected) << "check " << sequence;
             ++by_round[sequence / ChecksPerRound];
         }
-        ScratchDatabase raw(recordsPath());
+        ScratchDatabase raw(location());
         for (const char* child : {"scale_marks", "zoom_points"}) {
             EXPECT_EQ(raw.column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE record_id NOT IN"
                                                 " (SELECT record_id FROM checks)")
@@ -115,12 +118,17 @@ class RecordWriterProcess : public RecordsFolder {
     QByteArray output_;
 };
 
-using KilledWriter = RecordWriterProcess;
+class KilledWriter : public RecordWriterProcess,
+                     public ::testing::WithParamInterface<RecordBackEnd> {
+  protected:
+    void SetUp() override { usePlace(GetParam()); }
+};
 
 // Killed at moments spread over opening, making the schema and writing: while starting, or
-// within a millisecond or three after its first to fourth commit. After each kill the file
-// holds every check the writer said it committed, and at most the one it was writing, whole.
-TEST_F(KilledWriter, LeavesEveryCheckWholeOrAbsent) {
+// within a millisecond or three after its first to fourth commit. After each kill the records
+// hold every check the writer said it committed, and at most the one it was writing, whole:
+// on a server, the commit whose answer the kill cut off.
+TEST_P(KilledWriter, LeavesEveryCheckWholeOrAbsent) {
     constexpr int Rounds = 30;
     std::mt19937 random(20261214);
     std::map<int, std::size_t> kept;
@@ -155,9 +163,16 @@ TEST_F(KilledWriter, LeavesEveryCheckWholeOrAbsent) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(BackEnds, KilledWriter, BothBackEnds(), BackEndTestName);
+
+class FullDisk : public RecordWriterProcess {
+  protected:
+    void SetUp() override { usePlace(RecordBackEnd::SqliteFile); }
+};
+
 // A full disk, as a file-size limit on the writer: the write that does not fit is refused
 // with the file named, and every check before it stays whole.
-TEST_F(RecordWriterProcess, RefusesTheCheckAFullDiskCannotTake) {
+TEST_F(FullDisk, RefusesTheCheckItCannotTake) {
     constexpr int Round = 900;
     start(Round, {"--file-size-limit", QString::number(512 * 1024)});
     if (HasFatalFailure()) {

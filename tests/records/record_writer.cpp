@@ -1,8 +1,11 @@
-// Writes sample checks into the records of a folder, one after another, and says after each
-// commit which one it stored, so that a test killing it knows what must have been kept.
+// Writes sample checks into the records of a folder, or of a server, one after another, and
+// says after each commit which one it stored, so that a test killing it knows what must have
+// been kept.
 //
-//   korvane_record_writer FOLDER [--round N] [--file-size-limit BYTES] [--largest]
+//   korvane_record_writer FOLDER [--server CONNECTION] [--round N] [--file-size-limit BYTES]
+//                        [--largest]
 //
+// With --server, the checks go to the PostgreSQL database the connection string names.
 // Check numbers are N * 1000 onwards. With a file-size limit, writes past it fail (as on a
 // full disk): the writer says why and ends. Lines on standard output:
 //   stored <check number> <microseconds the write took>
@@ -37,11 +40,12 @@ int main(int argc, char** argv) {
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     if (arguments.isEmpty()) {
-        say("usage: korvane_record_writer FOLDER [--round N] [--file-size-limit BYTES] "
-            "[--largest]");
+        say("usage: korvane_record_writer FOLDER [--server CONNECTION] [--round N] "
+            "[--file-size-limit BYTES] [--largest]");
         return 2;
     }
-    const std::string folder = arguments.takeFirst().toStdString();
+    korvane::RecordLocation location =
+        korvane::RecordsInFolder(arguments.takeFirst().toStdString());
     int round = 0;
     bool largest = false;
     std::unique_ptr<korvane::FileSizeLimit> limit;
@@ -49,6 +53,8 @@ int main(int argc, char** argv) {
         const QString option = arguments.takeFirst();
         if (option == "--largest") {
             largest = true;
+        } else if (option == "--server" && !arguments.isEmpty()) {
+            location = korvane::RecordsOnServer(arguments.takeFirst().toStdString());
         } else if (option == "--round" && !arguments.isEmpty()) {
             round = arguments.takeFirst().toInt();
         } else if (option == "--file-size-limit" && !arguments.isEmpty()) {
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    korvane::SqlRecordStore store(folder);
+    korvane::SqlRecordStore store(location);
     if (!store.available()) {
         say("unavailable " + store.unavailableReason());
         return 1;

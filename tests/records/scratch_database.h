@@ -1,5 +1,10 @@
 #pragma once
 
+#include "records/record_location.h"
+#include "records/server_connection.h"
+#include "records/sql_record_store.h"
+
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,8 +18,8 @@
 
 namespace korvane {
 
-// A connection of a test's own to an SQLite file, beside the store's: to make files the store
-// must refuse and to look at what it wrote.
+// A connection of a test's own to an SQLite file or a PostgreSQL database, beside the store's:
+// to make databases the store must refuse and to look at what it wrote.
 class ScratchDatabase {
   public:
     explicit ScratchDatabase(const QString& path)
@@ -22,6 +27,20 @@ class ScratchDatabase {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db_.setDatabaseName(path);
         opened_ = db_.open();
+    }
+
+    explicit ScratchDatabase(const RecordLocation& location)
+        : name_("scratch-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        if (location.back_end == RecordBackEnd::SqliteFile) {
+            db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+            db_.setDatabaseName(
+                QDir(QString::fromStdString(location.where)).filePath(RecordsFileName));
+        } else {
+            db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+            db_.setConnectOptions(ParseServerConnection(location.where).driver_options);
+        }
+        opened_ = db_.open();
+        EXPECT_TRUE(opened_) << db_.lastError().text().toStdString();
     }
     ~ScratchDatabase() {
         db_.close();

@@ -1,6 +1,6 @@
 #include "records/sql_record_store.h"
 
-#include "tests/records/records_folder.h"
+#include "tests/records/records_place.h"
 #include "tests/records/sample_records.h"
 
 #include <QTimeZone>
@@ -84,14 +84,13 @@ void PrintTo(const RoundTripCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class RecordRoundTrip : public RecordsFolder,
-                        public ::testing::WithParamInterface<RoundTripCase> {};
+using RecordRoundTrip = RecordsPlaceCaseTest<RoundTripCase>;
 
 TEST_P(RecordRoundTrip, GivesBackEveryFieldAfterTheStoreIsOpenedAgain) {
-    const CheckRecord written = GetParam().make();
+    const CheckRecord written = testCase().make();
     std::string id;
     {
-        SqlRecordStore store(folder());
+        SqlRecordStore store(location());
         ASSERT_TRUE(store.available()) << store.unavailableReason();
         const RecordWrite write = store.add(written);
         ASSERT_TRUE(write.stored()) << write.error;
@@ -102,7 +101,7 @@ TEST_P(RecordRoundTrip, GivesBackEveryFieldAfterTheStoreIsOpenedAgain) {
         EXPECT_EQ(id, written.record_id);
     }
 
-    SqlRecordStore store(folder());
+    SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
     const RecordsRead read = store.checksOf(written.lens);
     ASSERT_EQ(read.error, "");
@@ -115,18 +114,20 @@ TEST_P(RecordRoundTrip, GivesBackEveryFieldAfterTheStoreIsOpenedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordRoundTrip,
-    ::testing::Values(RoundTripCase{"FullScaleCheck", fullCheck},
-                      RoundTripCase{"ZoomTrack", [] { return ofKind(CheckKind::ZoomTrack); }},
-                      RoundTripCase{"AutoFocus", [] { return ofKind(CheckKind::AutoFocus); }},
-                      RoundTripCase{"ThroughFocus", [] { return ofKind(CheckKind::ThroughFocus); }},
-                      RoundTripCase{"BackFocusOffset",
-                                    [] { return ofKind(CheckKind::BackFocusOffset); }},
-                      RoundTripCase{"Report", [] { return ofKind(CheckKind::Report); }},
-                      RoundTripCase{"CancelledHalfWay", cancelledHalfWay},
-                      RoundTripCase{"Bare", bareCheck}, RoundTripCase{"WithItsOwnId", withOwnId}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        BothBackEnds(),
+        ::testing::Values(
+            RoundTripCase{"FullScaleCheck", fullCheck},
+            RoundTripCase{"ZoomTrack", [] { return ofKind(CheckKind::ZoomTrack); }},
+            RoundTripCase{"AutoFocus", [] { return ofKind(CheckKind::AutoFocus); }},
+            RoundTripCase{"ThroughFocus", [] { return ofKind(CheckKind::ThroughFocus); }},
+            RoundTripCase{"BackFocusOffset", [] { return ofKind(CheckKind::BackFocusOffset); }},
+            RoundTripCase{"Report", [] { return ofKind(CheckKind::Report); }},
+            RoundTripCase{"CancelledHalfWay", cancelledHalfWay}, RoundTripCase{"Bare", bareCheck},
+            RoundTripCase{"WithItsOwnId", withOwnId})),
+    BackEndCaseTestName<RoundTripCase>);
 
-using SqlRecordStoreTest = RecordsFolder;
+using SqlRecordStoreTest = RecordsPlaceTest;
 
 CheckRecord checkAt(const LensKey& lens, int minutes, CheckKind kind = CheckKind::ScaleCheck,
                     CheckOutcome outcome = CheckOutcome::Completed) {
@@ -153,8 +154,8 @@ std::vector<std::string> idsOf(const RecordsRead& read) {
     return ids;
 }
 
-TEST_F(SqlRecordStoreTest, GivesALensItsOwnChecksNewestFirst) {
-    SqlRecordStore store(folder());
+TEST_P(SqlRecordStoreTest, GivesALensItsOwnChecksNewestFirst) {
+    SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
     const LensKey lens{"KV-0042", 75.0};
     // Added out of time order, with checks of a lens of another focal length and of another
@@ -186,10 +187,11 @@ void PrintTo(const EarlierCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LastCheckBefore : public RecordsFolder, public ::testing::WithParamInterface<EarlierCase> {};
+using LastCheckBefore = RecordsPlaceCaseTest<EarlierCase>;
 
 TEST_P(LastCheckBefore, IsTheNewestCompletedCheckOfTheKindBeforeThatTime) {
-    SqlRecordStore store(folder());
+    const EarlierCase& c = testCase();
+    SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
     const LensKey lens = SampleLens();
     addOrFail(store, checkAt(lens, 10));
@@ -198,31 +200,33 @@ TEST_P(LastCheckBefore, IsTheNewestCompletedCheckOfTheKindBeforeThatTime) {
     addOrFail(store, checkAt({"other", 75.0}, 45));
     addOrFail(store, checkAt(lens, 50));
 
-    const RecordRead read = store.lastCheckBefore(
-        lens, GetParam().kind, checkAt(lens, GetParam().before_minutes).checked_at);
+    const RecordRead read =
+        store.lastCheckBefore(lens, c.kind, checkAt(lens, c.before_minutes).checked_at);
     ASSERT_EQ(read.error, "");
-    if (GetParam().expected_minutes < 0) {
+    if (c.expected_minutes < 0) {
         EXPECT_FALSE(read.check.has_value());
         return;
     }
     ASSERT_TRUE(read.check.has_value());
-    CheckRecord expected = checkAt(lens, GetParam().expected_minutes, GetParam().kind);
+    CheckRecord expected = checkAt(lens, c.expected_minutes, c.kind);
     expected.record_id = read.check->record_id;
     EXPECT_EQ(*read.check, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LastCheckBefore,
-    ::testing::Values(EarlierCase{"AfterTheNewest", 60, CheckKind::ScaleCheck, 50},
-                      EarlierCase{"PassesOverCancelledAndOtherKinds", 50, CheckKind::ScaleCheck,
-                                  10},
-                      EarlierCase{"StrictlyBefore", 10, CheckKind::ScaleCheck, -1},
-                      EarlierCase{"OfAnotherKind", 60, CheckKind::ZoomTrack, 40},
-                      EarlierCase{"KindNeverChecked", 60, CheckKind::AutoFocus, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        BothBackEnds(),
+        ::testing::Values(EarlierCase{"AfterTheNewest", 60, CheckKind::ScaleCheck, 50},
+                          EarlierCase{"PassesOverCancelledAndOtherKinds", 50, CheckKind::ScaleCheck,
+                                      10},
+                          EarlierCase{"StrictlyBefore", 10, CheckKind::ScaleCheck, -1},
+                          EarlierCase{"OfAnotherKind", 60, CheckKind::ZoomTrack, 40},
+                          EarlierCase{"KindNeverChecked", 60, CheckKind::AutoFocus, -1})),
+    BackEndCaseTestName<EarlierCase>);
 
-TEST_F(SqlRecordStoreTest, KeepsNothingOfACheckWhoseLastRowIsRefused) {
-    SqlRecordStore store(folder());
+TEST_P(SqlRecordStoreTest, KeepsNothingOfACheckWhoseLastRowIsRefused) {
+    SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
     CheckRecord check = fullCheck();
     // A zoom point must have a focal length; the third one is refused after the check's row,
@@ -230,7 +234,7 @@ TEST_F(SqlRecordStoreTest, KeepsNothingOfACheckWhoseLastRowIsRefused) {
     check.zoom_points[2].focal_length_mm = 0.0;
     const RecordWrite refused = store.add(check);
     EXPECT_FALSE(refused.stored());
-    EXPECT_NE(refused.error.find(store.filePath()), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find(store.place()), std::string::npos) << refused.error;
     EXPECT_NE(refused.error.find("zoom point 3"), std::string::npos) << refused.error;
 
     const RecordsRead after_refusal = store.checksOf(check.lens);
@@ -243,8 +247,8 @@ TEST_F(SqlRecordStoreTest, KeepsNothingOfACheckWhoseLastRowIsRefused) {
     EXPECT_EQ(idsOf(store.checksOf(check.lens)), std::vector<std::string>{id});
 }
 
-TEST_F(SqlRecordStoreTest, RefusesACheckItHoldsAlreadyAndKeepsTheFirst) {
-    SqlRecordStore store(folder());
+TEST_P(SqlRecordStoreTest, RefusesACheckItHoldsAlreadyAndKeepsTheFirst) {
+    SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
     const CheckRecord first = withOwnId();
     addOrFail(store, first);
@@ -259,8 +263,8 @@ TEST_F(SqlRecordStoreTest, RefusesACheckItHoldsAlreadyAndKeepsTheFirst) {
     EXPECT_EQ(read.checks[0], first);
 }
 
-TEST_F(SqlRecordStoreTest, RefusesACheckWithoutItsTime) {
-    SqlRecordStore store(folder());
+TEST_P(SqlRecordStoreTest, RefusesACheckWithoutItsTime) {
+    SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
     CheckRecord check = fullCheck();
     check.checked_at = QDateTime();
@@ -269,6 +273,63 @@ TEST_F(SqlRecordStoreTest, RefusesACheckWithoutItsTime) {
     EXPECT_NE(write.error.find("without its time"), std::string::npos) << write.error;
     EXPECT_TRUE(idsOf(store.checksOf(check.lens)).empty());
 }
+
+// A check sent on from a bench's file to a server: sent again after its acknowledgement was
+// lost, it is found there, not refused, and what was there first stays.
+TEST_P(SqlRecordStoreTest, TakesACheckDeliveredTwiceOnceAndSaysItWasThere) {
+    SqlRecordStore store(location());
+    ASSERT_TRUE(store.available()) << store.unavailableReason();
+    const CheckRecord first = withOwnId();
+    const RecordDelivery delivered = store.deliver(first);
+    ASSERT_TRUE(delivered.delivered()) << delivered.error;
+    EXPECT_EQ(delivered.delivery, Delivery::Added);
+
+    CheckRecord again = withOwnId();
+    again.operator_name = "someone else";
+    const RecordDelivery second = store.deliver(again);
+    ASSERT_TRUE(second.delivered()) << second.error;
+    EXPECT_EQ(second.delivery, Delivery::AlreadyThere);
+    EXPECT_EQ(store.checksOf(first.lens).checks, std::vector<CheckRecord>{first});
+
+    // The transaction of the second delivery ended: the next check goes in.
+    CheckRecord other = withOwnId();
+    other.record_id = "from-bench-south-0002";
+    EXPECT_EQ(store.deliver(other).delivery, Delivery::Added);
+    EXPECT_EQ(idsOf(store.checksOf(first.lens)),
+              (std::vector<std::string>{"from-bench-south-0002", "from-bench-south-0001"}));
+
+    CheckRecord without_id = fullCheck();
+    EXPECT_FALSE(store.deliver(without_id).delivered());
+}
+
+TEST_P(SqlRecordStoreTest, QueuesEveryCheckUntilItIsMarkedSentOldestFirst) {
+    std::vector<std::string> ids;
+    {
+        SqlRecordStore store(location());
+        ASSERT_TRUE(store.available()) << store.unavailableReason();
+        for (int minutes : {30, 10, 20}) {
+            ids.push_back(addOrFail(store, checkAt(SampleLens(), minutes)));
+        }
+        EXPECT_EQ(store.unsentCount().count, 3);
+        EXPECT_EQ(store.markSent(ids[1]), "");
+        EXPECT_EQ(store.markSent(ids[1]), ""); // marking twice is no error
+        EXPECT_NE(store.markSent("no-such-check"), "");
+    }
+    SqlRecordStore store(location());
+    ASSERT_TRUE(store.available()) << store.unavailableReason();
+    const UnsentCount unsent = store.unsentCount();
+    EXPECT_EQ(unsent.error, "");
+    EXPECT_EQ(unsent.count, 2);
+    EXPECT_EQ(idsOf(store.unsentChecks(10)), (std::vector<std::string>{ids[2], ids[0]}));
+    EXPECT_EQ(idsOf(store.unsentChecks(1)), std::vector<std::string>{ids[2]});
+    const RecordsRead oldest = store.unsentChecks(1);
+    ASSERT_EQ(oldest.checks.size(), 1u);
+    CheckRecord expected = checkAt(SampleLens(), 20);
+    expected.record_id = ids[2];
+    EXPECT_EQ(oldest.checks[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, SqlRecordStoreTest, BothBackEnds(), BackEndTestName);
 
 } // namespace
 } // namespace korvane
