@@ -53,6 +53,7 @@ FocusKeypads::FocusKeypads(QWidget& window, KorvaneState& state, ScreenHost& hos
                     state_.FocusAtRecall = true;
                     RecallPrevious(state_.Meting.FocalLenght, serial);
                 },
+            .history = [this](std::int32_t serial) { hooks_.show_history(serial); },
             .show_error = show_error,
         },
         &window);
@@ -106,6 +107,7 @@ void FocusKeypads::WritePrevious(double FocalLenght, std::int32_t SerialNumber) 
     memory.MSy = s.MSy;
     memory.Squeeze = s.Squeeze;
     WriteLensMemory(state_.Dir, FocalLenght, memory);
+    state_.LensSerialNumber = SerialNumber;
     hooks_.show_file_written(StationPath(StationPath(state_.Dir, LensMemoryFolderName),
                                          LensMemoryFileName(FocalLenght, SerialNumber)));
 }
@@ -123,6 +125,7 @@ void FocusKeypads::RecallPrevious(double FocalLenght, std::int32_t SerialNumber)
     }
     // Without the actuator the lens's settings are still taken over, but the target stays
     // where it is and the scale does not claim the recalled position.
+    state_.LensSerialNumber = SerialNumber;
     const bool moves = !hooks_.moves_refused(true);
     if (!moves) {
         state_.FocusAtRecall = false;

@@ -32,6 +32,8 @@ struct KeypadHooks {
     std::function<void()> show_camera_settings;
     std::function<void(int size)> choose_measure_size;         // what a measure-size button does
     std::function<void(const QString& date)> show_recall_date; // the memory's date on the scale
+    // The service record of the lens with this serial number at the current focal length.
+    std::function<void(std::int32_t serial)> show_history;
 };
 
 // The focus menu's keypads: the focal length ("Set F", `SpeedButton50`), the focus distance

@@ -21,7 +21,7 @@ namespace korvane {
 namespace {
 
 constexpr QSize FocalClientSize{193, 233};
-constexpr QSize StoreRecallClientSize{193, 303};
+constexpr QSize StoreRecallClientSize{193, 345};
 constexpr int PanelWidth = 193;
 constexpr int KeyPanelHeight = 191;
 constexpr int KeyPointSize = 14; // digits readable at arm's length
@@ -261,13 +261,17 @@ TStoreRecallInputForm::TStoreRecallInputForm(StoreRecallHooks hooks, QWidget* pa
     makeKeyPanel(
         this, 68, 135, [this](int digit) { digitClick(digit); }, [this] { BitBtn14Click(); });
 
-    QWidget* bottom = makePanel(this, "BottomPanel", QRect(0, 261, PanelWidth, 42));
+    QWidget* bottom = makePanel(this, "BottomPanel", QRect(0, 261, PanelWidth, 84));
     BitBtn12 = makeButton(bottom, "BitBtn12", {4, 4}, QStringLiteral("Store"), {88, 33});
     setGlyph(BitBtn12, Glyph::UpArrow);
     connect(BitBtn12, &QPushButton::clicked, this, [this] { withSerialNumber(hooks_.store); });
     BitBtn16 = makeButton(bottom, "BitBtn16", {98, 4}, QStringLiteral("Recall"), {88, 34});
     setGlyph(BitBtn16, Glyph::DownArrow);
     connect(BitBtn16, &QPushButton::clicked, this, [this] { withSerialNumber(hooks_.recall); });
+    HistoryButton =
+        makeButton(bottom, "HistoryButton", {4, 44}, QStringLiteral("Service record"), {182, 34});
+    connect(HistoryButton, &QPushButton::clicked, this,
+            [this] { withSerialNumber(hooks_.history); });
 }
 
 void TStoreRecallInputForm::FormShow(double FocalLenght_mm) {
@@ -293,6 +297,7 @@ void TStoreRecallInputForm::TestSrNummer() {
     const bool typed = !SrNummer.empty();
     BitBtn12->setEnabled(typed);
     BitBtn16->setEnabled(typed);
+    HistoryButton->setEnabled(typed && static_cast<bool>(hooks_.history));
 }
 
 void TStoreRecallInputForm::withSerialNumber(const std::function<void(std::int32_t)>& action) {

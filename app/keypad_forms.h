@@ -69,6 +69,8 @@ struct StoreRecallHooks {
     std::function<void(std::int32_t serial)> store;
     // Sets the recall flags, then RecallPrevious with the current focal length.
     std::function<void(std::int32_t serial)> recall;
+    // The lens's service record.
+    std::function<void(std::int32_t serial)> history;
     std::function<void(const std::string& message)> show_error;
 };
 
@@ -93,6 +95,7 @@ class TStoreRecallInputForm : public QDialog {
     QLineEdit* Edit2 = nullptr;
     QPushButton* BitBtn12 = nullptr;
     QPushButton* BitBtn16 = nullptr;
+    QPushButton* HistoryButton = nullptr;
 };
 
 } // namespace korvane

@@ -1,12 +1,14 @@
 #include "app/mainform.h"
 
 #include "app/camera_tools.h"
+#include "app/check_records.h"
 #include "app/control_factory.h"
 #include "app/error_screen.h"
 #include "app/focus_keypads.h"
 #include "app/focus_menu.h"
 #include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
+#include "app/history_view.h"
 #include "app/information_screen.h"
 #include "app/keypad_forms.h"
 #include "app/measure_tools.h"
@@ -14,6 +16,7 @@
 #include "app/paint_box.h"
 #include "app/preset_screen.h"
 #include "app/scale_check_view.h"
+#include "app/service_record.h"
 #include "app/shape_widget.h"
 #include "app/shut_down_screen.h"
 #include "app/through_focus_view.h"
@@ -77,7 +80,8 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                     .controller_answers = [this] { controllerReturned(); },
                     .reference_lost = [this] { referenceLost(); },
                     .target_followed = [this] { focus_scale_->showTargetMoved(); },
-                }) {
+                }),
+      service_record_(std::make_unique<ServiceRecord>(thisBench())) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QStringLiteral("Korvane"));
     setFixedSize(1024, 768);
@@ -256,7 +260,16 @@ void TMainform::buildThroughFocusView() {
             .draw_graph = [this] { BarGraphDraw(state_.SetupSettings.BarGraph); },
             .play_measured =
                 [this](std::optional<double> play_counts) { playMeasured(play_counts); },
+            .auto_focus_ended =
+                [this](const AutoFocus& run) {
+                    keepCheck(AutoFocusRecord(state_, service_record_->bench(), run,
+                                              QDateTime::currentDateTimeUtc()));
+                },
         });
+}
+
+void TMainform::buildHistoryView() {
+    history_ = std::make_unique<HistoryView>(*this, *this);
 }
 
 void TMainform::buildScaleCheckView() {
@@ -265,6 +278,11 @@ void TMainform::buildScaleCheckView() {
         ScaleCheckHooks{
             .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
             .unit_scale = [this] { return preset_screen_->unitScale(); },
+            .check_ended =
+                [this](bool all_marks_tried) {
+                    keepCheck(ScaleCheckRecord(state_, service_record_->bench(), all_marks_tried,
+                                               QDateTime::currentDateTimeUtc()));
+                },
         });
 }
 
@@ -273,6 +291,7 @@ void TMainform::buildFocusMenu() {
     buildThroughFocusView();
     buildPresetScreen();
     buildScaleCheckView();
+    buildHistoryView();
 }
 
 void TMainform::buildPresetScreen() {
@@ -299,6 +318,7 @@ void TMainform::buildKeypads() {
                 },
             .choose_measure_size = [this](int size) { measure_tools_->setMeasureSize(size); },
             .show_recall_date = [this](const QString& date) { focus_scale_->showRecallDate(date); },
+            .show_history = [this](std::int32_t serial) { showHistory(serial); },
         });
 }
 

@@ -49,6 +49,10 @@ class MeasureTools;
 class FocusMenu;
 class PresetScreen;
 class FocusKeypads;
+class ServiceRecord;
+class HistoryView;
+struct BenchIdentity;
+struct CheckRecord;
 
 // The main window: holds the screens (each a class of its own) and the fixed areas of the camera
 // picture and the contrast graph, receives the device events, runs the timers, keeps the shared
@@ -186,6 +190,8 @@ class TMainform : public QWidget, public ScreenHost {
     // window lends them its moves and the graph's drawing.
     void buildThroughFocusView();
     void buildScaleCheckView();
+    // A lens's service record stands over the graph area, over the scale check too.
+    void buildHistoryView();
     // The camera, graph and measure tools; they wire buttons of the main tools and the focus
     // menu, so come after those.
     void buildToolScreens();
@@ -223,6 +229,15 @@ class TMainform : public QWidget, public ScreenHost {
     // The drive's play stored in the station folder; a damaged file is told and counts as none.
     void readDrivePlay();
     void FormClose();
+    // The service record: the station's records file opened at start-up, each check kept as
+    // it ends; trouble with either is told over the picture and on the console, and the
+    // program goes on without it.
+    static BenchIdentity thisBench();
+    void openServiceRecord();
+    void keepCheck(const CheckRecord& check);
+    void tellRecordTrouble(const char* message_key, const std::string& reason);
+    // The lens's checks over the graph area, at the current focal length.
+    void showHistory(std::int32_t serial);
     // Asks where to save one report, writes it and offers to open it.
     void makeReport(ReportVersion version);
     void linkLost();
@@ -267,6 +282,8 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<ShutDownScreen> shut_down_;
     std::unique_ptr<ThroughFocusView> through_focus_;
     std::unique_ptr<ScaleCheckView> scale_check_;
+    std::unique_ptr<ServiceRecord> service_record_;
+    std::unique_ptr<HistoryView> history_;
     std::unique_ptr<CameraTools> camera_tools_;
     std::unique_ptr<GraphTools> graph_tools_;
     std::unique_ptr<MeasureTools> measure_tools_;

@@ -1,5 +1,7 @@
 #include "app/mainform.h"
 
+#include "app/history_view.h"
+
 #include "app/camera_tools.h"
 #include "app/control_factory.h"
 #include "app/measure_tools.h"
@@ -71,6 +73,9 @@ void TMainform::switchLanguage(Language language, const char* name) {
         measure_tools_->CHSwitch();
         if (scale_check_->scaleCheckShown()) {
             scale_check_->showScaleCheckTable();
+        }
+        if (history_->shown()) {
+            history_->showTexts();
         }
         WriteIniFile();
     });

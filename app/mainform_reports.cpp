@@ -1,7 +1,9 @@
 #include "app/mainform.h"
 
+#include "app/check_records.h"
 #include "app/focus_scale_area.h"
 #include "app/paint_box.h"
+#include "app/service_record.h"
 #include "app/version.h"
 #include "display/zoom_track_graph.h"
 #include "reports/report_builder.h"
@@ -73,7 +75,7 @@ void TMainform::makeReport(ReportVersion version) {
     } else {
         pictures["Picture8"] = ZoomTrackDraw(state_);
     }
-    const ReportContext context{
+    ReportContext context{
         .state = state_,
         .version = version,
         .bf_offset_shown = focus_scale_->offsetShown().toStdString(),
@@ -82,12 +84,22 @@ void TMainform::makeReport(ReportVersion version) {
         .prepared = QDateTime::currentDateTime(),
         .locale = locale,
     };
+    if (version == ReportVersion::Basic) {
+        context.since_last_check =
+            service_record_->sinceLastCheck(context.since_last_check_missing);
+    }
     // The page's foot says what was left out; the console too, for whoever looks after the
     // station's files.
     for (const std::string& notice : MakeReport(context, state_.Dir, pictures, path)) {
         devices_.shell.reportToConsole(path + ": " + notice);
     }
     showFileWritten(path);
+    CheckRecord report = NewCheckRecord(state_, service_record_->bench(), CheckKind::Report,
+                                        CheckOutcome::Completed, context.prepared);
+    if (version == ReportVersion::Basic) {
+        report.scale_marks = RecordedMarks(state_.ScaleCheck);
+    }
+    keepCheck(report);
 
     if (devices_.dialogs.showMessage(MessageKind::ConfirmYesNo,
                                      messageText(run.view_question_key)) == MessageAnswer::Yes &&

@@ -135,6 +135,7 @@ void ScaleCheckView::ScaleCheckStartClick() {
     }
     state_.ScaleCheck = std::move(check);
     running_ = true;
+    open_ = true;
     next_ = 0;
     ScaleCheckStart->setEnabled(false);
     ScaleCheckStop->setEnabled(true);
@@ -164,8 +165,13 @@ void ScaleCheckView::askNextScaleMark() {
             return;
         }
     }
+    const bool all_marks_tried = next_ >= rows.size();
     running_ = false;
     awaiting_focus_ = false;
+    if (open_ && hooks_.check_ended) {
+        hooks_.check_ended(all_marks_tried);
+    }
+    open_ = false;
     ScaleCheckStart->setEnabled(true);
     ScaleCheckStop->setEnabled(false);
     ScaleCheckTolerance->setEnabled(true);

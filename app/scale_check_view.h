@@ -25,6 +25,8 @@ struct ScaleCheckHooks {
     std::function<bool(bool tell)> moves_refused;
     // The preset screen's unit: 0 for the metric list of the distance table, 1 for feet.
     std::function<int()> unit_scale;
+    // The check has ended: every mark was tried, or it was stopped or cancelled before.
+    std::function<void(bool all_marks_tried)> check_ended;
 };
 
 // The guided check of the focus scale: for each mark of the preset screen's bank and unit, the
@@ -65,6 +67,8 @@ class ScaleCheckView {
     bool shown_ = false;
     bool running_ = false;
     bool awaiting_focus_ = false; // auto focus runs for the row `next_`
+    // Started and not yet ended: a stop while the ring question is open ends the check once.
+    bool open_ = false;
     std::size_t next_ = 0;
     QWidget* ScaleCheckPanel = nullptr;            // the check's view
     QLabel* title_ = nullptr;                      // its title

@@ -276,6 +276,9 @@ void ThroughFocusView::autoFocusStepped() {
         const std::optional<PlayMeasured> play = auto_focus_.measuredPlay();
         hooks_.play_measured(play ? std::optional<double>(play->play_counts) : std::nullopt);
     }
+    if (!measuring_play_ && !(user_.busy && user_.busy()) && hooks_.auto_focus_ended) {
+        hooks_.auto_focus_ended(auto_focus_);
+    }
     measuring_play_ = false;
     const auto tell_user = [this, peak_counts, stopped] {
         if (user_.run_ended) {

@@ -31,6 +31,9 @@ struct ThroughFocusHooks {
     // A run that measured the drive's play ended focused: the play in actuator counts, none
     // when the sweep back found no peak.
     std::function<void(std::optional<double> play_counts)> play_measured;
+    // A run of the auto-focus button has ended, however it ended; a focus-scale check's runs and
+    // a measurement of the play are not told here.
+    std::function<void(const AutoFocus& run)> auto_focus_ended;
 };
 
 // Who runs auto focus besides its button: the button is ignored while `busy` says so, and each

@@ -3,6 +3,7 @@
 #include "common/records.h"
 #include "common/scale_check_record.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,10 @@ struct KorvaneState {
     bool FocusMouseDown = false;
     bool FocusAtPreset = false;
     bool FocusAtRecall = false;
+
+    // The lens on the bench: the serial number last stored or recalled in the lens memory, under
+    // which its checks are kept. None until then.
+    std::optional<std::int32_t> LensSerialNumber;
 
     // The last guided check of the focus scale.
     ScaleCheckResult ScaleCheck;

@@ -16,9 +16,10 @@ constexpr std::array<std::pair<CheckKind, std::string_view>, 6> KindTexts{{
     {CheckKind::Report, "report"},
 }};
 
-constexpr std::array<std::pair<CheckOutcome, std::string_view>, 2> OutcomeTexts{{
+constexpr std::array<std::pair<CheckOutcome, std::string_view>, 3> OutcomeTexts{{
     {CheckOutcome::Completed, "completed"},
     {CheckOutcome::Cancelled, "cancelled"},
+    {CheckOutcome::Failed, "failed"},
 }};
 
 template <typename Enum, std::size_t N>

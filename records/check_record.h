@@ -12,8 +12,9 @@ namespace korvane {
 // What a kept check was.
 enum class CheckKind { ScaleCheck, ZoomTrack, AutoFocus, ThroughFocus, BackFocusOffset, Report };
 
-// How a check ended. A cancelled check is kept with whatever it had measured.
-enum class CheckOutcome { Completed, Cancelled };
+// How a check ended. A cancelled check is kept with whatever it had measured; a failed one
+// (auto focus that found no peak, a device lost) without results.
+enum class CheckOutcome { Completed, Cancelled, Failed };
 
 // The lens as its lens memory keys it: serial number and focal length. Checks are looked up
 // by the focal length in tenths of a millimetre, as the lens memory file's name has it.

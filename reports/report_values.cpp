@@ -136,6 +136,44 @@ std::string scaleCheckSummary(const KorvaneState& state) {
                 " of the depth of field at f/2 with a circle of confusion of 0.025 mm");
 }
 
+// "+1.2 mm" where both errors are finite, else the change in depths of field; "-" for a mark
+// not measured in both checks.
+std::string markChange(const MarkChange& change) {
+    if (change.change_mm) {
+        return signedFixed(*change.change_mm, 1) + " mm";
+    }
+    if (change.change_dof) {
+        return signedFixed(*change.change_dof, 2) + " DOF";
+    }
+    return "-";
+}
+
+std::string sinceLastCheckSummary(const ReportContext& context) {
+    if (context.state.ScaleCheck.rows.empty()) {
+        return {};
+    }
+    if (!context.since_last_check) {
+        return line("Since the last check: " + context.since_last_check_missing);
+    }
+    const SinceLastCheck& last = *context.since_last_check;
+    const QDateTime when = last.checked_at.toLocalTime();
+    return line("Since the last check: " +
+                context.locale.toString(when.date(), QLocale::ShortFormat).toStdString() + " " +
+                when.time().toString(QStringLiteral("HH:mm")).toStdString() + ", station " +
+                last.station_name);
+}
+
+std::string sinceLastCheckColumn(const ReportContext& context) {
+    std::string text;
+    if (!context.since_last_check) {
+        return text;
+    }
+    for (const MarkChange& change : context.since_last_check->changes) {
+        text += line(markChange(change));
+    }
+    return text;
+}
+
 std::string infinityReference(const KorvaneState& state) {
     const int counts = state.SetupSettings.BFAfstand;
     return line(std::to_string(counts) + " counts, target at " +
@@ -245,6 +283,12 @@ std::optional<std::string> ReportValue(const ReportContext& context, std::string
                                                                 : "not measured");
         }
         return text;
+    }
+    if (sameName(name, "SinceLastCheckSummary")) {
+        return sinceLastCheckSummary(context);
+    }
+    if (sameName(name, "SinceLastCheckChange")) {
+        return sinceLastCheckColumn(context);
     }
     if (sameName(name, "ZTPoint")) {
         return zoomColumn(state, [](int i, const ZoomTrackRecord&) { return std::to_string(i); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/korvane_state.h"
+#include "records/check_comparison.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -14,6 +15,14 @@ namespace korvane {
 // Which report is being prepared: the basic evaluation report or the zoom-focus report.
 enum class ReportVersion { Basic = 0, ZoomFocus = 1 };
 
+// The lens's last kept focus-scale check before the one the report shows: when and where it was
+// made, and how every mark's error changed since, in the order of the report's rows.
+struct SinceLastCheck {
+    QDateTime checked_at;
+    std::string station_name;
+    std::vector<MarkChange> changes;
+};
+
 // Everything a report's values come from. The two texts are repeated as the focus scale shows
 // them; the program version comes from the program.
 struct ReportContext {
@@ -24,6 +33,10 @@ struct ReportContext {
     std::string program_version{};
     QDateTime prepared{}; // [Date] and [Time]
     QLocale locale{};     // their format
+    // None when no earlier check of the lens is kept, or the records cannot be read; then
+    // `since_last_check_missing` says which.
+    std::optional<SinceLastCheck> since_last_check{};
+    std::string since_last_check_missing{};
 };
 
 // A value is lines, each followed by CR LF; no line gives the empty text.
@@ -38,7 +51,8 @@ std::optional<std::string> frxReport1GetValue(const ReportContext& context,
 // then the record of the lens test ([Version], [InfinityReference], [Unit], [Copyright], and
 // the zoom-track columns [ZTPoint], [ZTFocal], [ZTDeviation], and the focus-scale check's
 // [ScaleCheckSummary] and columns [ScaleCheckMark], [ScaleCheckMeasured], [ScaleCheckErrorMm],
-// [ScaleCheckErrorDof], [ScaleCheckVerdict]).
+// [ScaleCheckErrorDof], [ScaleCheckVerdict], with [SinceLastCheckSummary] and the column
+// [SinceLastCheckChange] beside them).
 std::optional<std::string> ReportValue(const ReportContext& context, std::string_view name);
 
 } // namespace korvane

@@ -38,13 +38,14 @@ Closed closedState(const QDialog& dialog) {
 }
 
 // Keys as typed: digits, '.' point (inch) key, 'c' "CE", '<' back, '=' confirm, 'S' "Store",
-// 'R' "Recall".
+// 'R' "Recall", 'H' "Service record".
 void press(QDialog& dialog, const std::string& keys) {
     static const std::map<char, const char*> names{
-        {'0', "BitBtn13"}, {'1', "BitBtn10"}, {'2', "BitBtn9"},  {'3', "BitBtn8"},
-        {'4', "BitBtn11"}, {'5', "BitBtn6"},  {'6', "BitBtn4"},  {'7', "BitBtn1"},
-        {'8', "BitBtn2"},  {'9', "BitBtn3"},  {'.', "BitBtn5"},  {'c', "BitBtn14"},
-        {'<', "BitBtn15"}, {'=', "BitBtn7"},  {'S', "BitBtn12"}, {'R', "BitBtn16"}};
+        {'0', "BitBtn13"},     {'1', "BitBtn10"}, {'2', "BitBtn9"},  {'3', "BitBtn8"},
+        {'4', "BitBtn11"},     {'5', "BitBtn6"},  {'6', "BitBtn4"},  {'7', "BitBtn1"},
+        {'8', "BitBtn2"},      {'9', "BitBtn3"},  {'.', "BitBtn5"},  {'c', "BitBtn14"},
+        {'<', "BitBtn15"},     {'=', "BitBtn7"},  {'S', "BitBtn12"}, {'R', "BitBtn16"},
+        {'H', "HistoryButton"}};
     for (const char key : keys) {
         auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(names.at(key)));
         ASSERT_NE(button, nullptr) << key;
@@ -240,6 +241,9 @@ struct StoreRecallBench {
     StoreRecallBench() {
         hooks.store = [this](std::int32_t serial) { calls.push_back({"store", double(serial)}); };
         hooks.recall = [this](std::int32_t serial) { calls.push_back({"recall", double(serial)}); };
+        hooks.history = [this](std::int32_t serial) {
+            calls.push_back({"history", double(serial)});
+        };
         hooks.show_error = [this](const std::string& message) {
             calls.push_back({"show_error", 0, message});
         };
@@ -277,11 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SerialCase{"LeadingZerosDropped", "007S", {{"store", 7}}, Closed::Accepted},
         SerialCase{"Recall", "12R", {{"recall", 12}}, Closed::Accepted},
+        SerialCase{"ServiceRecord", "047H", {{"history", 47}}, Closed::Accepted},
         SerialCase{"LargestSerial", "2147483647R", {{"recall", 2147483647}}, Closed::Accepted},
         SerialCase{"OneTooLarge", "2147483648S", {{"show_error", 0, too_long}}, Closed::No},
         SerialCase{
             "FarTooLong", "99999999999999999999R", {{"show_error", 0, too_long}}, Closed::No},
-        SerialCase{"NothingTyped", "SR", {}, Closed::No},
+        SerialCase{"NothingTyped", "SRH", {}, Closed::No},
         SerialCase{"ClearedBeforeStore", "12cS", {}, Closed::No},
         SerialCase{"Back", "12<", {}, Closed::Rejected}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -291,6 +296,7 @@ TEST(StoreRecallInputForm, StoreAndRecallEnabledOnlyWithDigitsTyped) {
     TStoreRecallInputForm form(bench.hooks);
     auto* store = form.findChild<QPushButton*>("BitBtn12");
     auto* recall = form.findChild<QPushButton*>("BitBtn16");
+    auto* history = form.findChild<QPushButton*>("HistoryButton");
     const struct {
         std::string keys;
         bool enabled;
@@ -300,6 +306,7 @@ TEST(StoreRecallInputForm, StoreAndRecallEnabledOnlyWithDigitsTyped) {
         press(form, step.keys);
         EXPECT_EQ(store->isEnabled(), step.enabled) << "after '" << step.keys << "'";
         EXPECT_EQ(recall->isEnabled(), step.enabled) << "after '" << step.keys << "'";
+        EXPECT_EQ(history->isEnabled(), step.enabled) << "after '" << step.keys << "'";
     }
     form.FormShow(50.0);
     EXPECT_FALSE(store->isEnabled()) << "a new show starts with nothing typed";
@@ -344,7 +351,7 @@ TEST(KeypadForms, ClientSizesAndKeyPlaces) {
     StoreRecallBench serial_bench;
     TStoreRecallInputForm serial(serial_bench.hooks);
     EXPECT_EQ(focal.size(), QSize(193, 233));
-    EXPECT_EQ(serial.size(), QSize(193, 303));
+    EXPECT_EQ(serial.size(), QSize(193, 345));
     for (const Placement& p :
          {Placement{"BitBtn1", {4, 44, 41, 41}}, Placement{"BitBtn14", {145, 44, 41, 41}},
           Placement{"BitBtn15", {145, 91, 41, 41}}, Placement{"BitBtn8", {98, 138, 41, 41}},

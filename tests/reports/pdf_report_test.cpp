@@ -70,13 +70,15 @@ class ReportStation {
         if (state.Meting.ReportName.empty()) {
             state.Meting.ReportName = pdf;
         }
-        const ReportContext context{.state = state,
-                                    .version = version,
-                                    .bf_offset_shown = bf_offset_shown,
-                                    .focal_length_shown = focal_length_shown,
-                                    .program_version = program_version,
-                                    .prepared = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)),
-                                    .locale = QLocale(QLocale::English, QLocale::UnitedKingdom)};
+        ReportContext context{.state = state,
+                              .version = version,
+                              .bf_offset_shown = bf_offset_shown,
+                              .focal_length_shown = focal_length_shown,
+                              .program_version = program_version,
+                              .prepared = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)),
+                              .locale = QLocale(QLocale::English, QLocale::UnitedKingdom)};
+        context.since_last_check = since_last_check;
+        context.since_last_check_missing = "none kept for this lens";
         MakeReport(context, dir(), pictures, pdf);
         return pdf;
     }
@@ -86,6 +88,7 @@ class ReportStation {
     std::string bf_offset_shown = "0.016 mm";
     std::string focal_length_shown = "75.0 mm";
     std::string program_version = "V 1.0.6 test";
+    std::optional<SinceLastCheck> since_last_check;
 
   private:
     QTemporaryDir folder_;
@@ -190,24 +193,26 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ScaleCheckNotRun",
                    [](KorvaneState&) {},
                    {R"(^\s*Focus scale check\s*$)", R"(^\s*Not run\s*$)"}},
-        LayoutCase{"ScaleCheckRows",
-                   [](KorvaneState& s) {
-                       ScaleCheckResult& check = s.ScaleCheck;
-                       check.focal_length_mm = 75.0;
-                       check.tolerance_dof = 0.5;
-                       check.rows.resize(2);
-                       check.rows[0] = {1,       "0.70", 38144, false, 700.0,
-                                        38744.0, 699.1,  -0.9,  -0.24, ScaleVerdict::Within};
-                       check.rows[1] = {2,      "0.80",
-                                        105358, false,
-                                        800.0,  std::nullopt,
-                                        0.0,    0.0,
-                                        0.0,    ScaleVerdict::NotMeasured};
-                   },
-                   {R"(Mark\s+Focused at\s+Error\s+Error \(depths of field\)\s+Verdict\s*$)",
-                    R"(0\.70\s+699 mm\s+-0\.9 mm\s+-0\.24\s+within\s*$)",
-                    R"(0\.80\s+-\s+-\s+-\s+not measured\s*$)",
-                    R"(Bank 1, metre marks, focal length 75\.0 mm)"}},
+        LayoutCase{
+            "ScaleCheckRows",
+            [](KorvaneState& s) {
+                ScaleCheckResult& check = s.ScaleCheck;
+                check.focal_length_mm = 75.0;
+                check.tolerance_dof = 0.5;
+                check.rows.resize(2);
+                check.rows[0] = {1,       "0.70", 38144, false, 700.0,
+                                 38744.0, 699.1,  -0.9,  -0.24, ScaleVerdict::Within};
+                check.rows[1] = {2,      "0.80",
+                                 105358, false,
+                                 800.0,  std::nullopt,
+                                 0.0,    0.0,
+                                 0.0,    ScaleVerdict::NotMeasured};
+            },
+            {R"(Mark\s+Focused at\s+Error\s+Error \(depths of field\)\s+Verdict\s+Since last\s*$)",
+             R"(Focus scale check\s+Since the last check: none kept for this lens\s*$)",
+             R"(0\.70\s+699 mm\s+-0\.9 mm\s+-0\.24\s+within\s*$)",
+             R"(0\.80\s+-\s+-\s+-\s+not measured\s*$)",
+             R"(Bank 1, metre marks, focal length 75\.0 mm)"}},
         LayoutCase{"Header",
                    [](KorvaneState&) {},
                    {R"(Date & time\s+:\s+07/03/2024 / 14:05:09\s+Inventory#\s+:)",
@@ -373,6 +378,36 @@ void fillEveryValue(ReportStation& station, const LongTextCase& c) {
     }
     station.pictures["Picture8"] = QImage(1009, 122, QImage::Format_RGB32);
     station.pictures["Picture8"].fill(Qt::white);
+    SinceLastCheck since{.checked_at = QDateTime(QDate(2024, 3, 1), QTime(9, 30)),
+                         .station_name = c.label,
+                         .changes = {}};
+    for (int row = 1; row <= c.rows; ++row) {
+        since.changes.push_back(MarkChange{.mark = c.label, .change_mm = -1e12});
+    }
+    station.since_last_check = since;
+}
+
+// The lens's earlier check: when and where in the section's title line, each mark's change
+// beside its verdict.
+TEST(BasicReportSinceLastCheck, StandsBesideTheScaleCheck) {
+    ReportStation station;
+    ScaleCheckResult& check = station.state.ScaleCheck;
+    check.rows.resize(2);
+    check.rows[0] = {1,       "0.70", 38144, false, 700.0,
+                     38744.0, 699.1,  -0.9,  -0.24, ScaleVerdict::Within};
+    check.rows[1].mark = "0.80";
+    station.since_last_check = SinceLastCheck{
+        .checked_at = QDateTime(QDate(2024, 3, 1), QTime(9, 30)),
+        .station_name = "bench-2",
+        .changes = {MarkChange{.mark = "0.70", .change_mm = 1.5}, MarkChange{.mark = "0.80"}}};
+    const QString text = pdfLayoutText(station.make());
+    for (const char* pattern :
+         {R"(Focus scale check\s+Since the last check: 01/03/2024 09:30, station bench-2\s*$)",
+          R"(0\.70\s+699 mm\s+-0\.9 mm\s+-0\.24\s+within\s+\+1\.5 mm\s*$)",
+          R"(0\.80\s+-\s+-\s+-\s+not measured\s+-\s*$)"}) {
+        EXPECT_EQ(matchingLines(text, QString::fromUtf8(pattern)), 1) << pattern << "\n"
+                                                                      << text.toStdString();
+    }
 }
 
 // A box in millimetres from the sheet's top-left corner.

@@ -182,6 +182,57 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"UnknownName", nothing, Basic, "Nope", std::nullopt}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
+struct SinceCase {
+    const char* name;
+    bool checked;                        // a focus-scale check is in the state
+    std::optional<SinceLastCheck> since; // the lens's check before it
+    const char* variable;
+    std::string expected;
+};
+
+void PrintTo(const SinceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReportSinceLastCheck : public ::testing::TestWithParam<SinceCase> {};
+
+TEST_P(ReportSinceLastCheck, GivesWhenAndWhereAndEachMarksChange) {
+    const SinceCase& c = GetParam();
+    KorvaneState state;
+    if (c.checked) {
+        scaleChecked(state);
+    }
+    ReportContext context{.state = state,
+                          .locale = QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    context.since_last_check = c.since;
+    context.since_last_check_missing = "none kept for this lens";
+    EXPECT_EQ(ReportValue(context, c.variable), c.expected);
+}
+
+// Three marks as the report's rows: one changed in mm, one whose error was infinite in one of
+// the checks (changed in depths of field only), one measured in only one of them.
+SinceLastCheck earlierCheck() {
+    return SinceLastCheck{
+        .checked_at = QDateTime(QDate(2024, 3, 1), QTime(9, 30)),
+        .station_name = "bench-2",
+        .changes = {MarkChange{.mark = "1.20", .change_mm = 1.5, .change_dof = 0.04},
+                    MarkChange{.mark = "3.00", .change_dof = 0.25}, MarkChange{.mark = "5.00"}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportSinceLastCheck,
+    ::testing::Values(
+        SinceCase{"NothingWithoutACheck", false, earlierCheck(), "SinceLastCheckSummary", ""},
+        SinceCase{"WhyThereIsNone", true, std::nullopt, "SinceLastCheckSummary",
+                  "Since the last check: none kept for this lens\r\n"},
+        SinceCase{"WhenAndWhere", true, earlierCheck(), "SinceLastCheckSummary",
+                  "Since the last check: 01/03/2024 09:30, station bench-2\r\n"},
+        SinceCase{"ChangePerMark", true, earlierCheck(), "SinceLastCheckChange",
+                  "+1.5 mm\r\n+0.25 DOF\r\n-\r\n"},
+        SinceCase{"NoColumnWithoutAnEarlierCheck", true, std::nullopt, "SinceLastCheckChange", ""}),
+    [](const ::testing::TestParamInfo<SinceCase>& info) { return info.param.name; });
+
 // The target position: the nearest collimator preset first when the lens is in, off a preset.
 TEST(ReportPosition, NamesTheNearestPresetOnlyOffAPresetWithTheLensIn) {
     KorvaneState state;

@@ -1,0 +1,298 @@
+#include "app/history_view.h"
+
+#include "app/control_factory.h"
+#include "app/screen_host.h"
+#include "records/check_comparison.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace korvane {
+
+namespace {
+
+constexpr int table_columns = 5;
+constexpr QSize trend_size_px{360, 150};
+// Distinct on black, in the order marks first appear.
+const QColor trend_colours[] = {
+    Qt::cyan,  Qt::yellow, Qt::magenta, QColor(255, 128, 0), Qt::green, QColor(128, 160, 255),
+    Qt::white, Qt::red};
+
+bool isScaleCheck(const CheckRecord& check) {
+    return check.kind == CheckKind::ScaleCheck;
+}
+
+QString signedFixed(double value, int decimals) {
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', decimals);
+}
+
+// The marks judged outside, "-" for a check without marks.
+QString outsideCount(const CheckRecord& check) {
+    if (check.scale_marks.empty()) {
+        return QStringLiteral("-");
+    }
+    return QString::number(
+        std::count_if(check.scale_marks.begin(), check.scale_marks.end(),
+                      [](const auto& mark) { return mark.verdict == "outside"; }));
+}
+
+} // namespace
+
+std::vector<MarkTrend> MarkTrends(const std::vector<CheckRecord>& newest_first) {
+    std::vector<MarkTrend> trends;
+    for (auto check = newest_first.rbegin(); check != newest_first.rend(); ++check) {
+        if (!isScaleCheck(*check)) {
+            continue;
+        }
+        for (const RecordedScaleMark& mark : check->scale_marks) {
+            if (!mark.error_in_depths_of_field) {
+                continue;
+            }
+            auto trend = std::find_if(trends.begin(), trends.end(),
+                                      [&mark](const MarkTrend& t) { return t.mark == mark.mark; });
+            if (trend == trends.end()) {
+                trend = trends.insert(trends.end(), MarkTrend{mark.mark, {}});
+            }
+            trend->error_dof.emplace_back(check->checked_at, *mark.error_in_depths_of_field);
+        }
+    }
+    return trends;
+}
+
+std::optional<double> TrendTolerance(const std::vector<CheckRecord>& newest_first) {
+    for (const CheckRecord& check : newest_first) {
+        if (isScaleCheck(check) && !check.scale_marks.empty()) {
+            return check.scale_marks.front().tolerance_in_depths_of_field;
+        }
+    }
+    return std::nullopt;
+}
+
+HistoryView::HistoryView(QWidget& window, ScreenHost& host) : host_(host) {
+    QWidget* graph_panel = named<QWidget>(window, "PaintBox1")->parentWidget();
+    HistoryPanel = new QWidget(graph_panel);
+    HistoryPanel->setObjectName(QStringLiteral("HistoryPanel"));
+    HistoryPanel->setGeometry(2, 2, 368, 536);
+    HistoryPanel->setAutoFillBackground(true);
+    title_ = new QLabel(HistoryPanel);
+    title_->setGeometry(6, 4, 356, 20);
+    QFont title_font = title_->font();
+    title_font.setBold(true);
+    title_->setFont(title_font);
+
+    HistoryTable = new QTableWidget(0, table_columns, HistoryPanel);
+    HistoryTable->setObjectName(QStringLiteral("HistoryTable"));
+    HistoryTable->setGeometry(4, 28, 360, 290);
+    HistoryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    HistoryTable->setSelectionMode(QAbstractItemView::NoSelection);
+    HistoryTable->verticalHeader()->hide();
+    HistoryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    HistoryTrend = new QLabel(HistoryPanel);
+    HistoryTrend->setObjectName(QStringLiteral("HistoryTrend"));
+    HistoryTrend->setGeometry(4, 324, trend_size_px.width(), trend_size_px.height());
+
+    constexpr ControlDesign Buttons[] = {
+        {"HistoryCompare", ControlKind::Button, {4, 482, 176, 48}, "Compare", Picture::None},
+        {"HistoryClose", ControlKind::Button, {188, 482, 176, 48}, "Close", Picture::None},
+    };
+    buildControls(HistoryPanel, Buttons);
+    HistoryCompare = named<QPushButton>(*HistoryPanel, "HistoryCompare");
+    HistoryClose = named<QPushButton>(*HistoryPanel, "HistoryClose");
+    connectClick(*HistoryPanel, "HistoryCompare", [this] {
+        comparing_ = !comparing_;
+        showTexts();
+    });
+    connectClick(*HistoryPanel, "HistoryClose", [this] { close(); });
+    HistoryPanel->hide();
+}
+
+void HistoryView::showLens(const LensKey& lens, const RecordsRead& read) {
+    lens_ = lens;
+    checks_ = read.checks;
+    error_ = read.error;
+    comparing_ = false;
+    showTexts();
+    HistoryPanel->raise();
+    HistoryPanel->show();
+}
+
+void HistoryView::close() {
+    HistoryPanel->hide();
+}
+
+bool HistoryView::shown() const {
+    return HistoryPanel->isVisible();
+}
+
+void HistoryView::showTexts() {
+    const auto word = [this](const char* key) {
+        return QString::fromStdString(host_.messageText(key));
+    };
+    title_->setText(word("HistoryTitle")
+                        .arg(QString::fromStdString(lens_.serial_number))
+                        .arg(lens_.focal_length_mm, 0, 'f', 1));
+    HistoryCompare->setText(comparing_ ? word("HistoryChecks") : word("HistoryCompare"));
+    HistoryClose->setText(word("HistoryClose"));
+    if (comparing_) {
+        showComparison();
+    } else {
+        showChecks();
+    }
+    drawTrend();
+}
+
+void HistoryView::showChecks() {
+    const auto word = [this](const std::string& key) {
+        return QString::fromStdString(host_.messageText(key));
+    };
+    HistoryTable->clear();
+    HistoryTable->setColumnCount(table_columns);
+    HistoryTable->setHorizontalHeaderLabels({word("HistoryWhen"), word("HistoryCheck"),
+                                             word("HistoryOutcome"), word("HistoryStation"),
+                                             word("HistoryOutside")});
+    if (!error_.empty() || checks_.empty()) {
+        HistoryTable->setRowCount(1);
+        HistoryTable->setSpan(0, 0, 1, table_columns);
+        HistoryTable->setItem(0, 0,
+                              new QTableWidgetItem(error_.empty()
+                                                       ? word("HistoryNone")
+                                                       : QString::fromStdString(error_)));
+        return;
+    }
+    HistoryTable->setRowCount(static_cast<int>(checks_.size()));
+    for (std::size_t i = 0; i < checks_.size(); ++i) {
+        const CheckRecord& check = checks_[i];
+        const QString cells[table_columns] = {
+            check.checked_at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+            word("HistoryKind_" + std::string(CheckKindText(check.kind))),
+            word("HistoryOutcome_" + std::string(CheckOutcomeText(check.outcome))),
+            QString::fromStdString(check.station_name),
+            outsideCount(check),
+        };
+        for (int column = 0; column < table_columns; ++column) {
+            HistoryTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(cells[column]));
+        }
+    }
+}
+
+void HistoryView::showComparison() {
+    const auto word = [this](const char* key) {
+        return QString::fromStdString(host_.messageText(key));
+    };
+    HistoryTable->clear();
+    HistoryTable->setColumnCount(4);
+    HistoryTable->setHorizontalHeaderLabels(
+        {word("HistoryMark"), word("HistoryBefore"), word("HistoryNow"), word("HistoryChange")});
+    // The newest completed scale check against the completed one before it.
+    std::vector<const CheckRecord*> completed;
+    for (const CheckRecord& check : checks_) {
+        if (isScaleCheck(check) && check.outcome == CheckOutcome::Completed) {
+            completed.push_back(&check);
+        }
+    }
+    if (completed.size() < 2) {
+        HistoryTable->setRowCount(1);
+        HistoryTable->setSpan(0, 0, 1, 4);
+        HistoryTable->setItem(0, 0, new QTableWidgetItem(word("HistoryNoEarlier")));
+        return;
+    }
+    const std::vector<MarkChange> changes =
+        CompareScaleMarks(completed[0]->scale_marks, completed[1]->scale_marks);
+    const auto error = [](const std::optional<double>& mm) {
+        if (!mm) {
+            return QStringLiteral("-");
+        }
+        return std::isinf(*mm) ? (*mm > 0 ? QStringLiteral("+∞") : QStringLiteral("-∞"))
+                               : signedFixed(*mm, 1) + QStringLiteral(" mm");
+    };
+    HistoryTable->setRowCount(static_cast<int>(changes.size()));
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const MarkChange& change = changes[i];
+        const QString shown_change =
+            change.change_mm    ? signedFixed(*change.change_mm, 1) + QStringLiteral(" mm")
+            : change.change_dof ? signedFixed(*change.change_dof, 2) + QStringLiteral(" DOF")
+                                : QStringLiteral("-");
+        const QString cells[4] = {QString::fromStdString(change.mark),
+                                  error(change.error_before_mm), error(change.error_now_mm),
+                                  shown_change};
+        for (int column = 0; column < 4; ++column) {
+            HistoryTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(cells[column]));
+        }
+    }
+}
+
+void HistoryView::drawTrend() {
+    QImage image(trend_size_px, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const std::vector<MarkTrend> trends = MarkTrends(checks_);
+    const std::optional<double> tolerance = TrendTolerance(checks_);
+    // One column per scale check, oldest left.
+    std::map<QDateTime, int> column_of;
+    double largest = tolerance.value_or(0.5) * 1.5;
+    for (const MarkTrend& trend : trends) {
+        for (const auto& [when, error] : trend.error_dof) {
+            column_of.emplace(when, 0);
+            largest = std::max(largest, std::abs(error));
+        }
+    }
+    int column = 0;
+    for (auto& [when, index] : column_of) {
+        index = column++;
+    }
+    constexpr int left_px = 40;
+    constexpr int right_px = 8;
+    constexpr int top_px = 18;
+    constexpr int bottom_px = 8;
+    const double plot_height = trend_size_px.height() - top_px - bottom_px;
+    const double middle = top_px + plot_height / 2;
+    const auto y_of = [&](double dof) { return middle - dof / largest * plot_height / 2; };
+    const double step =
+        column > 1 ? double(trend_size_px.width() - left_px - right_px) / (column - 1) : 0.0;
+    const auto x_of = [&](int index) {
+        return column > 1 ? left_px + index * step
+                          : (left_px + trend_size_px.width() - right_px) / 2.0;
+    };
+    if (tolerance) {
+        painter.fillRect(QRectF(left_px, y_of(*tolerance),
+                                trend_size_px.width() - left_px - right_px,
+                                y_of(-*tolerance) - y_of(*tolerance)),
+                         QColor(0, 70, 0));
+    }
+    painter.setPen(Qt::gray);
+    painter.drawLine(QPointF(left_px, middle), QPointF(trend_size_px.width() - right_px, middle));
+    painter.drawText(QRectF(0, y_of(largest) - 2, left_px - 4, 14), Qt::AlignRight,
+                     signedFixed(largest, 2));
+    painter.drawText(QRectF(0, y_of(-largest) - 12, left_px - 4, 14), Qt::AlignRight,
+                     signedFixed(-largest, 2));
+    painter.drawText(QRectF(0, middle - 7, left_px - 4, 14), Qt::AlignRight, QStringLiteral("DOF"));
+    double legend_x = left_px;
+    for (std::size_t t = 0; t < trends.size(); ++t) {
+        const QColor colour = trend_colours[t % std::size(trend_colours)];
+        painter.setPen(QPen(colour, 2));
+        QPolygonF line;
+        for (const auto& [when, error] : trends[t].error_dof) {
+            line << QPointF(x_of(column_of[when]), y_of(error));
+        }
+        painter.drawPolyline(line);
+        for (const QPointF& point : line) {
+            painter.drawEllipse(point, 2.5, 2.5);
+        }
+        const QString label = QString::fromStdString(trends[t].mark);
+        painter.drawText(QPointF(legend_x, 13), label);
+        legend_x += painter.fontMetrics().horizontalAdvance(label) + 10;
+    }
+    painter.end();
+    HistoryTrend->setPixmap(QPixmap::fromImage(image));
+}
+
+} // namespace korvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "records/record_store.h"
+
+#include <QDateTime>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace korvane {
+
+class ScreenHost;
+
+// One mark's error in depths of field over a lens's focus-scale checks, oldest first.
+struct MarkTrend {
+    std::string mark;
+    std::vector<std::pair<QDateTime, double>> error_dof;
+};
+
+// Each mark's trend over the scale checks among `newest_first` (completed or cancelled: a mark a
+// cancelled check measured was measured), the marks in the order of their first check; marks
+// not measured leave a gap.
+std::vector<MarkTrend> MarkTrends(const std::vector<CheckRecord>& newest_first);
+
+// The tolerance band the trend plot shows: the newest scale check's, in depths of field; none
+// without a scale check.
+std::optional<double> TrendTolerance(const std::vector<CheckRecord>& newest_first);
+
+// A lens's service record over the graph area (`HistoryPanel`): its checks newest first, the
+// trend of each mark's error with the tolerance band, and on demand the change of every mark
+// since the check before the newest.
+class HistoryView {
+  public:
+    // Builds the panel over the graph area of `window`, hidden.
+    HistoryView(QWidget& window, ScreenHost& host);
+
+    // Shows the lens's checks, or why they could not be read.
+    void showLens(const LensKey& lens, const RecordsRead& read);
+    void close();
+    bool shown() const;
+    // Fills the texts in the active language.
+    void showTexts();
+
+  private:
+    void showChecks();
+    void showComparison();
+    void drawTrend();
+
+    ScreenHost& host_;
+    LensKey lens_;
+    std::vector<CheckRecord> checks_; // newest first
+    std::string error_;
+    bool comparing_ = false;
+    QWidget* HistoryPanel = nullptr;
+    QLabel* title_ = nullptr;
+    QTableWidget* HistoryTable = nullptr;
+    QLabel* HistoryTrend = nullptr;
+    QPushButton* HistoryCompare = nullptr;
+    QPushButton* HistoryClose = nullptr;
+};
+
+} // namespace korvane

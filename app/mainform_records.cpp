@@ -1,0 +1,53 @@
+#include "app/mainform.h"
+
+#include "app/history_view.h"
+#include "app/notice_line.h"
+#include "app/service_record.h"
+#include "app/version.h"
+#include "records/sql_record_store.h"
+
+#include <QSysInfo>
+
+namespace korvane {
+
+BenchIdentity TMainform::thisBench() {
+    // The account is the operator: benches are shared by log-in, not by a name typed in.
+    QString account = qEnvironmentVariable("USER");
+    if (account.isEmpty()) {
+        account = qEnvironmentVariable("LOGNAME");
+    }
+    return BenchIdentity{
+        .station_name = QSysInfo::machineHostName().toStdString(),
+        .operator_name = account.toStdString(),
+        .program_version = VersionText,
+    };
+}
+
+void TMainform::openServiceRecord() {
+    const std::string reason = service_record_->use(std::make_unique<SqlRecordStore>(state_.Dir));
+    if (!reason.empty()) {
+        tellRecordTrouble("RecordsUnavailable", reason);
+    }
+}
+
+void TMainform::keepCheck(const CheckRecord& check) {
+    const std::string reason = service_record_->keep(check);
+    if (!reason.empty()) {
+        tellRecordTrouble("RecordNotKept", reason);
+    }
+}
+
+void TMainform::showHistory(std::int32_t serial) {
+    const LensKey lens{std::to_string(serial), state_.Meting.FocalLenght};
+    history_->showLens(lens, service_record_->checksOf(lens));
+}
+
+void TMainform::tellRecordTrouble(const char* message_key, const std::string& reason) {
+    const std::string text = QString::fromStdString(messageText(message_key))
+                                 .arg(QString::fromStdString(reason))
+                                 .toStdString();
+    devices_.shell.reportToConsole(text);
+    showNotice(text, WarningNoticeMs);
+}
+
+} // namespace korvane

@@ -1,0 +1,250 @@
+#include "app/service_record.h"
+
+#include "app/check_records.h"
+#include "app/focus_keypads.h"
+#include "app/history_view.h"
+#include "app/scale_check_view.h"
+#include "records/sql_record_store.h"
+#include "tests/app/window_under_test.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+const BenchIdentity Bench{
+    .station_name = "bench-1", .operator_name = "tech", .program_version = "V"};
+
+// A check of lens 47 at 50 mm with marks "1.20" and "3.00": their errors in mm (none: not
+// measured), and the distance the second mark stands for.
+KorvaneState checkedState(std::optional<double> error_near_mm, std::optional<double> error_far_mm,
+                          double far_mark_mm = 3000.0) {
+    KorvaneState state;
+    state.LensSerialNumber = 47;
+    ScaleCheckResult& check = state.ScaleCheck;
+    check.focal_length_mm = 50.0;
+    check.tolerance_dof = 0.5;
+    const std::pair<const char*, double> marks[] = {{"1.20", 1200.0}, {"3.00", far_mark_mm}};
+    const std::optional<double> errors[] = {error_near_mm, error_far_mm};
+    for (int i = 0; i < 2; ++i) {
+        ScaleCheckRow row;
+        row.row = i + 1;
+        row.mark = marks[i].first;
+        row.mark_mm = marks[i].second;
+        if (errors[i]) {
+            row.measured_mm = marks[i].second + *errors[i];
+            row.error_mm = *errors[i];
+            row.error_dof = *errors[i] / 100.0;
+            row.verdict = ScaleVerdict::Within;
+        }
+        check.rows.push_back(row);
+    }
+    return state;
+}
+
+QDateTime minute(int m) {
+    return QDateTime(QDate(2026, 12, 1), QTime(10, m), Qt::UTC);
+}
+
+struct EarlierCase {
+    const char* name;
+    std::function<void(ServiceRecord&)> keep_earlier;
+    KorvaneState now;
+    std::vector<std::optional<double>> change_mm; // per mark; empty: no comparison
+    const char* missing;                          // part of why there is none
+};
+
+void PrintTo(const EarlierCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SinceLastCheckOf : public ::testing::TestWithParam<EarlierCase> {};
+
+TEST_P(SinceLastCheckOf, TheScaleCheckJustKept) {
+    const EarlierCase& c = GetParam();
+    QTemporaryDir folder;
+    ServiceRecord record(Bench);
+    ASSERT_EQ(record.use(std::make_unique<SqlRecordStore>(folder.path().toStdString())), "");
+    c.keep_earlier(record);
+    ASSERT_EQ(record.keep(ScaleCheckRecord(c.now, Bench, true, minute(30))), "");
+
+    std::string missing;
+    const std::optional<SinceLastCheck> since = record.sinceLastCheck(missing);
+    if (c.change_mm.empty()) {
+        ASSERT_FALSE(since);
+        EXPECT_NE(missing.find(c.missing), std::string::npos) << missing;
+        return;
+    }
+    ASSERT_TRUE(since) << missing;
+    EXPECT_EQ(since->station_name, "bench-1");
+    EXPECT_EQ(since->checked_at, minute(10));
+    ASSERT_EQ(since->changes.size(), c.change_mm.size());
+    for (std::size_t i = 0; i < c.change_mm.size(); ++i) {
+        EXPECT_EQ(since->changes[i].change_mm.has_value(), c.change_mm[i].has_value()) << i;
+        if (c.change_mm[i] && since->changes[i].change_mm) {
+            EXPECT_NEAR(*since->changes[i].change_mm, *c.change_mm[i], 1e-9) << i;
+        }
+    }
+}
+
+std::function<void(ServiceRecord&)> keeps(KorvaneState state, bool all_marks_tried = true) {
+    return [state, all_marks_tried](ServiceRecord& record) {
+        ASSERT_EQ(record.keep(ScaleCheckRecord(state, Bench, all_marks_tried, minute(10))), "");
+    };
+}
+
+KorvaneState withoutSerial(KorvaneState state) {
+    state.LensSerialNumber.reset();
+    return state;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SinceLastCheckOf,
+    ::testing::Values(EarlierCase{"EachMarksChange",
+                                  keeps(checkedState(4.4, -50.0)),
+                                  checkedState(5.9, -40.0),
+                                  {1.5, 10.0},
+                                  ""},
+                      EarlierCase{"AMarkNotMeasuredThenHasNoChange",
+                                  keeps(checkedState(4.4, std::nullopt)),
+                                  checkedState(5.9, -40.0),
+                                  {1.5, std::nullopt},
+                                  ""},
+                      EarlierCase{"AMarkRecalibratedSinceIsAnotherMark",
+                                  keeps(checkedState(4.4, -50.0, 3100.0)),
+                                  checkedState(5.9, -40.0),
+                                  {1.5, std::nullopt},
+                                  ""},
+                      EarlierCase{"ACancelledCheckIsNoComparison",
+                                  keeps(checkedState(4.4, -50.0), false),
+                                  checkedState(5.9, -40.0),
+                                  {},
+                                  "none kept"},
+                      EarlierCase{"AnotherLensIsNoComparison",
+                                  keeps(withoutSerial(checkedState(4.4, -50.0))),
+                                  checkedState(5.9, -40.0),
+                                  {},
+                                  "none kept"},
+                      EarlierCase{"ALensWithoutSerialIsNotCompared",
+                                  keeps(checkedState(4.4, -50.0)),
+                                  withoutSerial(checkedState(5.9, -40.0)),
+                                  {},
+                                  "serial number"}),
+    [](const ::testing::TestParamInfo<EarlierCase>& info) { return info.param.name; });
+
+// A file that is not the program's is told once and never written; the checks are not kept.
+TEST(ServiceRecordFile, SomeoneElsesFileIsToldAndLeftAlone) {
+    WindowUnderTest window;
+    const std::string foreign = "not a database, but a technician's notes\n";
+    window.station.write(RecordsFileName, foreign);
+    window.startHomed();
+    const auto told = [&window](const std::string& words) {
+        return std::count_if(
+            window.shell.console.begin(), window.shell.console.end(),
+            [&words](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    EXPECT_EQ(told("not kept in the service record"), 1);
+    EXPECT_EQ(told(RecordsFileName), 1);
+    EXPECT_EQ(window.station.read(RecordsFileName), foreign);
+}
+
+// A scale check the technician declines at its first mark is kept, cancelled, with its marks
+// unmeasured, under the lens last recalled.
+TEST(ServiceRecordFile, ADeclinedScaleCheckIsKeptAsCancelled) {
+    WindowUnderTest window;
+    window.startHomed();
+    window.state().IOWaarden.ActuatorPresent = true;
+    window.state().Meting.FocalLenght = 50.0;
+    window.state().LensSerialNumber = 47;
+    window.form.findChild<QPushButton*>("ScaleCheckButton")->click();
+    window.dialogs.answers = {MessageAnswer::Cancel};
+    window.form.findChild<QPushButton*>("ScaleCheckStart")->click();
+
+    SqlRecordStore store(window.station.path(""));
+    const RecordsRead read = store.checksOf(LensKey{"47", 50.0});
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.checks.size(), 1U);
+    const CheckRecord& check = read.checks[0];
+    EXPECT_EQ(check.kind, CheckKind::ScaleCheck);
+    EXPECT_EQ(check.outcome, CheckOutcome::Cancelled);
+    ASSERT_FALSE(check.scale_marks.empty());
+    EXPECT_EQ(check.scale_marks[0].verdict, "not measured");
+    EXPECT_FALSE(check.scale_marks[0].error_mm);
+    EXPECT_FALSE(check.program_version.empty());
+}
+
+// Two checks of lens 47 kept, a third of another lens: the serial keypad's "Service record"
+// shows the lens's two newest first, and the comparison each mark's change.
+TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
+    WindowUnderTest window;
+    window.startHomed();
+    window.state().Meting.FocalLenght = 50.0;
+    {
+        SqlRecordStore store(window.station.path(""));
+        ASSERT_TRUE(store.add(ScaleCheckRecord(checkedState(4.4, -50.0), Bench, true, minute(10)))
+                        .stored());
+        ASSERT_TRUE(store.add(ScaleCheckRecord(checkedState(5.9, -40.0), Bench, true, minute(20)))
+                        .stored());
+        ASSERT_TRUE(store
+                        .add(ScaleCheckRecord(withoutSerial(checkedState(0.0, 0.0)), Bench, true,
+                                              minute(25)))
+                        .stored());
+    }
+    window.form.keypads().SpeedButton11Click();
+    auto* keypad = window.form.findChild<QDialog*>("StoreRecallInputForm");
+    for (const char* key : {"BitBtn11", "BitBtn1", "HistoryButton"}) { // 4, 7, history
+        keypad->findChild<QPushButton*>(key)->click();
+    }
+
+    auto* panel = window.form.findChild<QWidget*>("HistoryPanel");
+    ASSERT_FALSE(panel->isHidden());
+    auto* table = window.form.findChild<QTableWidget*>("HistoryTable");
+    ASSERT_EQ(table->rowCount(), 2);
+    const auto cell = [table](int row, int column) {
+        return table->item(row, column)->text().toStdString();
+    };
+    EXPECT_EQ(cell(0, 0), minute(20).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString());
+    EXPECT_EQ(cell(1, 0), minute(10).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString());
+    EXPECT_EQ(cell(0, 1), "Scale check");
+    EXPECT_EQ(cell(0, 3), "bench-1");
+
+    panel->findChild<QPushButton*>("HistoryCompare")->click();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), "1.20");
+    EXPECT_EQ(cell(0, 1), "+4.4 mm");
+    EXPECT_EQ(cell(0, 2), "+5.9 mm");
+    EXPECT_EQ(cell(0, 3), "+1.5 mm");
+    EXPECT_EQ(cell(1, 3), "+10.0 mm");
+}
+
+TEST(MarkTrendsOf, EachMarkOverTheScaleChecksOldestFirstWithGaps) {
+    CheckRecord other = ScaleCheckRecord(checkedState(1.0, 1.0), Bench, true, minute(15));
+    other.kind = CheckKind::Report;
+    const std::vector<CheckRecord> newest_first{
+        ScaleCheckRecord(checkedState(5.9, -40.0), Bench, true, minute(20)), other,
+        ScaleCheckRecord(checkedState(4.4, std::nullopt), Bench, false, minute(10))};
+    const std::vector<MarkTrend> trends = MarkTrends(newest_first);
+    ASSERT_EQ(trends.size(), 2U);
+    EXPECT_EQ(trends[0].mark, "1.20");
+    ASSERT_EQ(trends[0].error_dof.size(), 2U);
+    EXPECT_EQ(trends[0].error_dof[0].first, minute(10));
+    EXPECT_DOUBLE_EQ(trends[0].error_dof[0].second, 0.044);
+    EXPECT_DOUBLE_EQ(trends[0].error_dof[1].second, 0.059);
+    EXPECT_EQ(trends[1].mark, "3.00");
+    ASSERT_EQ(trends[1].error_dof.size(), 1U) << "not measured in the first check";
+    EXPECT_EQ(trends[1].error_dof[0].first, minute(20));
+    EXPECT_EQ(TrendTolerance(newest_first), 0.5);
+}
+
+} // namespace
+} // namespace korvane
