@@ -1,10 +1,13 @@
 #include "app/history_view.h"
 
 #include "app/control_factory.h"
+#include "app/graph_overlay.h"
 #include "app/screen_host.h"
+#include "common/signed_fixed.h"
+#include "platform/dialogs.h"
 #include "records/check_comparison.h"
+#include "records/record_export.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -13,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <utility>
 
 namespace korvane {
 
@@ -30,7 +35,7 @@ bool isScaleCheck(const CheckRecord& check) {
 }
 
 QString signedFixed(double value, int decimals) {
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', decimals);
+    return QString::fromStdString(SignedFixed(value, decimals));
 }
 
 // The marks judged outside, "-" for a check without marks.
@@ -75,25 +80,13 @@ std::optional<double> TrendTolerance(const std::vector<CheckRecord>& newest_firs
     return std::nullopt;
 }
 
-HistoryView::HistoryView(QWidget& window, ScreenHost& host) : host_(host) {
-    QWidget* graph_panel = named<QWidget>(window, "PaintBox1")->parentWidget();
-    HistoryPanel = new QWidget(graph_panel);
-    HistoryPanel->setObjectName(QStringLiteral("HistoryPanel"));
-    HistoryPanel->setGeometry(2, 2, 368, 536);
-    HistoryPanel->setAutoFillBackground(true);
-    title_ = new QLabel(HistoryPanel);
-    title_->setGeometry(6, 4, 356, 20);
-    QFont title_font = title_->font();
-    title_font.setBold(true);
-    title_->setFont(title_font);
-
-    HistoryTable = new QTableWidget(0, table_columns, HistoryPanel);
-    HistoryTable->setObjectName(QStringLiteral("HistoryTable"));
-    HistoryTable->setGeometry(4, 28, 360, 290);
-    HistoryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    HistoryTable->setSelectionMode(QAbstractItemView::NoSelection);
-    HistoryTable->verticalHeader()->hide();
-    HistoryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+HistoryView::HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, HistoryHooks hooks)
+    : host_(host), dialogs_(dialogs), hooks_(std::move(hooks)) {
+    const GraphOverlay overlay =
+        MakeGraphOverlay(window, "HistoryPanel", 536, "HistoryTable", table_columns, 290);
+    HistoryPanel = overlay.panel;
+    title_ = overlay.title;
+    HistoryTable = overlay.table;
 
     HistoryTrend = new QLabel(HistoryPanel);
     HistoryTrend->setObjectName(QStringLiteral("HistoryTrend"));
@@ -101,17 +94,20 @@ HistoryView::HistoryView(QWidget& window, ScreenHost& host) : host_(host) {
 
     constexpr ControlDesign Buttons[] = {
         {"HistoryCompare", ControlKind::Button, {4, 482, 176, 48}, "Compare", Picture::None},
-        {"HistoryClose", ControlKind::Button, {188, 482, 176, 48}, "Close", Picture::None},
+        {"HistoryExport", ControlKind::Button, {188, 482, 86, 48}, "Export", Picture::None},
+        {"HistoryClose", ControlKind::Button, {278, 482, 86, 48}, "Close", Picture::None},
     };
     buildControls(HistoryPanel, Buttons);
     HistoryCompare = named<QPushButton>(*HistoryPanel, "HistoryCompare");
+    HistoryExport = named<QPushButton>(*HistoryPanel, "HistoryExport");
     HistoryClose = named<QPushButton>(*HistoryPanel, "HistoryClose");
+    connectClick(*HistoryPanel, "HistoryExport",
+                 [this] { host_.runAction([this] { exportChecks(); }); });
     connectClick(*HistoryPanel, "HistoryCompare", [this] {
         comparing_ = !comparing_;
         showTexts();
     });
     connectClick(*HistoryPanel, "HistoryClose", [this] { close(); });
-    HistoryPanel->hide();
 }
 
 void HistoryView::showLens(const LensKey& lens, const RecordsRead& read) {
@@ -140,6 +136,8 @@ void HistoryView::showTexts() {
                         .arg(QString::fromStdString(lens_.serial_number))
                         .arg(lens_.focal_length_mm, 0, 'f', 1));
     HistoryCompare->setText(comparing_ ? word("HistoryChecks") : word("HistoryCompare"));
+    HistoryExport->setText(word("HistoryExport"));
+    HistoryExport->setEnabled(error_.empty() && !checks_.empty());
     HistoryClose->setText(word("HistoryClose"));
     if (comparing_) {
         showComparison();
@@ -229,11 +227,34 @@ void HistoryView::showComparison() {
     }
 }
 
+void HistoryView::exportChecks() {
+    const std::string proposed = "lens-" + lens_.serial_number + "-" +
+                                 QString::number(lens_.focal_length_mm, 'f', 1).toStdString() +
+                                 "mm-checks.csv";
+    const std::optional<std::string> chosen =
+        dialogs_.askSaveFileName(host_.messageText("HistoryExportTitle"), hooks_.export_folder(),
+                                 "CSV (*.csv);;JSON (*.json)", proposed);
+    if (!chosen) {
+        return;
+    }
+    const bool json =
+        QString::fromStdString(*chosen).endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    const ExportWrite written =
+        WriteChecks(*chosen, json ? ExportFormat::Json : ExportFormat::Csv, checks_);
+    if (!written.written()) {
+        throw std::runtime_error(written.error);
+    }
+    hooks_.show_file_written(*chosen);
+}
+
 void HistoryView::drawTrend() {
     QImage image(trend_size_px, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
     const std::vector<MarkTrend> trends = MarkTrends(checks_);
     const std::optional<double> tolerance = TrendTolerance(checks_);
     // One column per scale check, oldest left.
@@ -249,7 +270,7 @@ void HistoryView::drawTrend() {
     for (auto& [when, index] : column_of) {
         index = column++;
     }
-    constexpr int left_px = 40;
+    constexpr int left_px = 52;
     constexpr int right_px = 8;
     constexpr int top_px = 18;
     constexpr int bottom_px = 8;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,15 @@ class QWidget;
 
 namespace korvane {
 
+class Dialogs;
 class ScreenHost;
+
+// What the history view asks of the window: where an export is proposed, and the written file
+// named over the picture.
+struct HistoryHooks {
+    std::function<std::string()> export_folder;
+    std::function<void(const std::string& path)> show_file_written;
+};
 
 // One mark's error in depths of field over a lens's focus-scale checks, oldest first.
 struct MarkTrend {
@@ -37,7 +46,7 @@ std::optional<double> TrendTolerance(const std::vector<CheckRecord>& newest_firs
 class HistoryView {
   public:
     // Builds the panel over the graph area of `window`, hidden.
-    HistoryView(QWidget& window, ScreenHost& host);
+    HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, HistoryHooks hooks);
 
     // Shows the lens's checks, or why they could not be read.
     void showLens(const LensKey& lens, const RecordsRead& read);
@@ -50,8 +59,13 @@ class HistoryView {
     void showChecks();
     void showComparison();
     void drawTrend();
+    // Asks for a file and writes the lens's checks there: JSON for a name ending ".json", else
+    // CSV.
+    void exportChecks();
 
     ScreenHost& host_;
+    Dialogs& dialogs_;
+    HistoryHooks hooks_;
     LensKey lens_;
     std::vector<CheckRecord> checks_; // newest first
     std::string error_;
@@ -61,6 +75,7 @@ class HistoryView {
     QTableWidget* HistoryTable = nullptr;
     QLabel* HistoryTrend = nullptr;
     QPushButton* HistoryCompare = nullptr;
+    QPushButton* HistoryExport = nullptr;
     QPushButton* HistoryClose = nullptr;
 };
 

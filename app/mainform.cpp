@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,7 +270,18 @@ void TMainform::buildThroughFocusView() {
 }
 
 void TMainform::buildHistoryView() {
-    history_ = std::make_unique<HistoryView>(*this, *this);
+    history_ = std::make_unique<HistoryView>(
+        *this, *this, devices_.dialogs,
+        HistoryHooks{
+            .export_folder =
+                [this] {
+                    const QString folder =
+                        QDir(QString::fromStdString(state_.Dir)).filePath(QStringLiteral("report"));
+                    QDir().mkpath(folder);
+                    return folder.toStdString();
+                },
+            .show_file_written = [this](const std::string& path) { showFileWritten(path); },
+        });
 }
 
 void TMainform::buildScaleCheckView() {

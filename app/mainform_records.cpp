@@ -8,17 +8,23 @@
 
 #include <QSysInfo>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace korvane {
 
 BenchIdentity TMainform::thisBench() {
-    // The account is the operator: benches are shared by log-in, not by a name typed in.
-    QString account = qEnvironmentVariable("USER");
-    if (account.isEmpty()) {
-        account = qEnvironmentVariable("LOGNAME");
+    // The account is the operator: benches are shared by log-in, not by a name typed in. The
+    // account database answers where a service or a script started the program without USER.
+    std::string account;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
+        account = entry->pw_name;
+    } else {
+        account = qEnvironmentVariable("USER").toStdString();
     }
     return BenchIdentity{
         .station_name = QSysInfo::machineHostName().toStdString(),
-        .operator_name = account.toStdString(),
+        .operator_name = account,
         .program_version = VersionText,
     };
 }

@@ -2,14 +2,15 @@
 
 #include "actuator/position_math.h"
 #include "app/control_factory.h"
+#include "app/graph_overlay.h"
 #include "app/screen_host.h"
 #include "app/through_focus_view.h"
+#include "common/signed_fixed.h"
 #include "focus/collimator_distances.h"
 #include "focus/focus_scale_check.h"
 #include "platform/dialogs.h"
 
 #include <QDoubleSpinBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,7 +30,7 @@ QString fixedOrInfinity(double value, int decimals) {
 }
 
 QString signedFixed(double value, int decimals) {
-    return (value >= 0 ? QStringLiteral("+") : QString()) + fixedOrInfinity(value, decimals);
+    return QString::fromStdString(SignedFixed(value, decimals));
 }
 
 } // namespace
@@ -48,24 +49,11 @@ ScaleCheckView::ScaleCheckView(QWidget& window, KorvaneState& state, Dialogs& di
 
     // Over the graph area, above the auto-focus progress bar and its stop button, which stay
     // in sight while a mark is being focused.
-    QWidget* graph_panel = named<QWidget>(window, "PaintBox1")->parentWidget();
-    ScaleCheckPanel = new QWidget(graph_panel);
-    ScaleCheckPanel->setObjectName(QStringLiteral("ScaleCheckPanel"));
-    ScaleCheckPanel->setGeometry(2, 2, 368, 464);
-    ScaleCheckPanel->setAutoFillBackground(true);
-    title_ = new QLabel(ScaleCheckPanel);
-    title_->setGeometry(6, 4, 356, 20);
-    QFont title_font = title_->font();
-    title_font.setBold(true);
-    title_->setFont(title_font);
-
-    ScaleCheckTable = new QTableWidget(0, table_columns, ScaleCheckPanel);
-    ScaleCheckTable->setObjectName(QStringLiteral("ScaleCheckTable"));
-    ScaleCheckTable->setGeometry(4, 28, 360, 330);
-    ScaleCheckTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ScaleCheckTable->setSelectionMode(QAbstractItemView::NoSelection);
-    ScaleCheckTable->verticalHeader()->hide();
-    ScaleCheckTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const GraphOverlay overlay =
+        MakeGraphOverlay(window, "ScaleCheckPanel", 464, "ScaleCheckTable", table_columns, 330);
+    ScaleCheckPanel = overlay.panel;
+    title_ = overlay.title;
+    ScaleCheckTable = overlay.table;
 
     tolerance_label_ = new QLabel(ScaleCheckPanel);
     tolerance_label_->setGeometry(6, 366, 230, 30);
@@ -87,7 +75,6 @@ ScaleCheckView::ScaleCheckView(QWidget& window, KorvaneState& state, Dialogs& di
     ScaleCheckStop->setEnabled(false);
     connectClick(*ScaleCheckPanel, "ScaleCheckStart", [this] { ScaleCheckStartClick(); });
     connectClick(*ScaleCheckPanel, "ScaleCheckStop", [this] { stopScaleCheck(); });
-    ScaleCheckPanel->hide();
 }
 
 MarkDistance ScaleCheckView::markDistance(int scale) const {

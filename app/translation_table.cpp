@@ -124,6 +124,8 @@ constexpr TranslationRow messages[] = {
     {"HistoryCompare", "Compare with the last check", "与上次检查比较", nullptr},
     {"HistoryChecks", "All checks", "全部检查", nullptr},
     {"HistoryClose", "Close", "关闭", nullptr},
+    {"HistoryExport", "Export", "导出", nullptr},
+    {"HistoryExportTitle", "Export the lens's checks", "导出该镜头的检查", nullptr},
     {"HistoryNone", "No check of this lens is kept.", "没有此镜头的检查记录。", nullptr},
     {"HistoryNoEarlier", "There are not two completed focus-scale checks to compare.",
      "没有两次完成的对焦刻度检查可供比较。", nullptr},
@@ -395,6 +397,8 @@ constexpr TranslationRow fixedToolTips[] = {
     {"HistoryCompare", "The change of every mark since the check before",
      "与上次检查相比各刻度的变化", nullptr},
     {"HistoryClose", "Close the service record", "关闭维修记录", nullptr},
+    {"HistoryExport", "The lens's checks as CSV or JSON, for the workshop's own systems",
+     "将该镜头的检查导出为 CSV 或 JSON，供车间自己的系统使用", nullptr},
     // The focus-scale area.
     {"SpeedButton27", "Small step left on the focus scale", "在对焦刻度上向左小步移动", nullptr},
     {"SpeedButton39", "Step left on the focus scale", "在对焦刻度上向左移动一步", nullptr},

@@ -1,10 +1,12 @@
 #include "records/record_export.h"
 
+#include "storage/file_text.h"
+#include "storage/station_file_error.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QString>
 
 #include <array>
@@ -307,16 +309,10 @@ std::string ChecksAs(ExportFormat format, const std::vector<CheckRecord>& checks
 
 ExportWrite WriteChecks(const std::string& path, ExportFormat format,
                         const std::vector<CheckRecord>& checks) {
-    const std::string text = ChecksAs(format, checks);
-    QSaveFile file(QString::fromStdString(path));
-    // Unbuffered, so that a short write shows in the count instead of vanishing in a flush.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written) {
-        return {path + ": the export could not be written (" + file.errorString().toStdString() +
-                ")"};
+    try {
+        WriteFileText(path, ChecksAs(format, checks));
+    } catch (const StationFileError& error) {
+        return {error.what()};
     }
     return {};
 }

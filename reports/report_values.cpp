@@ -1,6 +1,7 @@
 #include "reports/report_values.h"
 
 #include "actuator/position_math.h"
+#include "common/signed_fixed.h"
 
 #include <QString>
 
@@ -121,10 +122,6 @@ std::string withMm(const std::string& number) {
     return number.find("∞") == std::string::npos ? number + " mm" : number;
 }
 
-std::string signedFixed(double value, int decimals) {
-    return (value >= 0 ? "+" : "") + fixed(value, decimals);
-}
-
 std::string scaleCheckSummary(const KorvaneState& state) {
     const ScaleCheckResult& check = state.ScaleCheck;
     if (check.rows.empty()) {
@@ -140,10 +137,10 @@ std::string scaleCheckSummary(const KorvaneState& state) {
 // not measured in both checks.
 std::string markChange(const MarkChange& change) {
     if (change.change_mm) {
-        return signedFixed(*change.change_mm, 1) + " mm";
+        return SignedFixed(*change.change_mm, 1) + " mm";
     }
     if (change.change_dof) {
-        return signedFixed(*change.change_dof, 2) + " DOF";
+        return SignedFixed(*change.change_dof, 2) + " DOF";
     }
     return "-";
 }
@@ -269,11 +266,11 @@ std::optional<std::string> ReportValue(const ReportContext& context, std::string
     }
     if (sameName(name, "ScaleCheckErrorMm")) {
         return scaleCheckColumn(
-            state, [](const ScaleCheckRow& row) { return withMm(signedFixed(row.error_mm, 1)); });
+            state, [](const ScaleCheckRow& row) { return withMm(SignedFixed(row.error_mm, 1)); });
     }
     if (sameName(name, "ScaleCheckErrorDof")) {
         return scaleCheckColumn(
-            state, [](const ScaleCheckRow& row) { return signedFixed(row.error_dof, 2); });
+            state, [](const ScaleCheckRow& row) { return SignedFixed(row.error_dof, 2); });
     }
     if (sameName(name, "ScaleCheckVerdict")) {
         std::string text;

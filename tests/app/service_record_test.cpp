@@ -8,7 +8,11 @@
 #include "tests/app/window_under_test.h"
 
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -181,6 +185,8 @@ TEST(ServiceRecordFile, ADeclinedScaleCheckIsKeptAsCancelled) {
     EXPECT_EQ(check.scale_marks[0].verdict, "not measured");
     EXPECT_FALSE(check.scale_marks[0].error_mm);
     EXPECT_FALSE(check.program_version.empty());
+    EXPECT_FALSE(check.operator_name.empty()) << "the account, even without USER";
+    EXPECT_EQ(check.station_name, QSysInfo::machineHostName().toStdString());
 }
 
 // Two checks of lens 47 kept, a third of another lens: the serial keypad's "Service record"
@@ -225,6 +231,18 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
     EXPECT_EQ(cell(0, 2), "+5.9 mm");
     EXPECT_EQ(cell(0, 3), "+1.5 mm");
     EXPECT_EQ(cell(1, 3), "+10.0 mm");
+
+    // The export: JSON for a name that ends so, the lens's checks and no other's.
+    const std::string exported = window.station.path("lens-47.json");
+    window.dialogs.save_answers = {exported};
+    panel->findChild<QPushButton*>("HistoryExport")->click();
+    const QJsonArray checks =
+        QJsonDocument::fromJson(QByteArray::fromStdString(window.station.read("lens-47.json")))
+            .object()
+            .value("checks")
+            .toArray();
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks[0].toObject().value("serial_number").toString(), "47");
 }
 
 TEST(MarkTrendsOf, EachMarkOverTheScaleChecksOldestFirstWithGaps) {
