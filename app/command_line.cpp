@@ -25,8 +25,17 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             "Use this serial device instead of the ports found (repeatable). Of several, "
             "the highest-numbered is opened, else the first given."),
         QStringLiteral("DEVICE"));
+    const QCommandLineOption records_server(
+        QStringLiteral("records-server"),
+        QStringLiteral("Share the service record with the workshop's other benches on this "
+                       "PostgreSQL server, a connection string such as \"host=records "
+                       "dbname=korvane user=bench1\" (the password from ~/.pgpass or "
+                       "PGPASSWORD, never here). Every check is kept in the station folder "
+                       "first and sent when the server answers."),
+        QStringLiteral("CONNECTION"));
     parser.addOption(simulate);
     parser.addOption(port);
+    parser.addOption(records_server);
     // Without an application object the parser cannot name the program itself.
     const auto helpText = [&parser] {
         return parser.helpText().replace(QStringLiteral("<executable_name>"),
@@ -56,6 +65,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return options;
     }
     options.simulate = parser.isSet(simulate);
+    options.records_server = parser.value(records_server).toStdString();
     for (const QString& device : parser.values(port)) {
         options.ports.push_back(device.toStdString());
     }

@@ -10,6 +10,9 @@ namespace korvane {
 struct CommandLine {
     bool simulate = false;
     std::vector<std::string> ports; // replace the discovered serial ports when given
+    // The workshop's records server, a libpq connection string without a password; empty: the
+    // station folder's file only.
+    std::string records_server;
     // Set when the program should print this and end instead of starting: help, version or an
     // error.
     std::string print_and_exit;

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         dialogs.closeAll();
         QApplication::exit(0);
     });
+    Mainform.setRecordsServer(options.records_server);
     Mainform.show();
     Mainform.FormCreate();
     // A signal that came while start-up waited for the operator has shut everything down.

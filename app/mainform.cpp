@@ -41,6 +41,9 @@ namespace {
 // While the port is gone it is tried four times a second: a replugged adapter is back well
 // within a second, and a failed open of a missing device costs next to nothing.
 constexpr int reconnect_interval_ms = 250;
+// Checks queued for a records server that was away are tried again twice a minute: a server
+// back is noticed soon, and one still away costs a timeout on the records thread only.
+constexpr int records_send_interval_ms = 30000;
 
 } // namespace
 
@@ -82,7 +85,10 @@ TMainform::TMainform(Devices devices, QWidget* parent)
                     .reference_lost = [this] { referenceLost(); },
                     .target_followed = [this] { focus_scale_->showTargetMoved(); },
                 }),
-      service_record_(std::make_unique<ServiceRecord>(thisBench())) {
+      service_record_(
+          std::make_unique<ServiceRecord>(thisBench(), [this](const std::string& reason) {
+              tellRecordTrouble("RecordNotKept", reason);
+          })) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QStringLiteral("Korvane"));
     setFixedSize(1024, 768);
@@ -101,6 +107,8 @@ TMainform::TMainform(Devices devices, QWidget* parent)
     devices_.capture.setFrameHandler(
         [this](const FrameView& frame) { VideoCapture1VideoFrame(frame); });
     devices_.capture.setStopHandler([this] { VideoCapture1Stop(); });
+    records_send_timer_.setInterval(records_send_interval_ms);
+    connect(&records_send_timer_, &QTimer::timeout, this, [this] { sendQueuedChecks(); });
     reconnect_timer_.setInterval(reconnect_interval_ms);
     connect(&reconnect_timer_, &QTimer::timeout, this, [this] { tryReconnect(); });
     // Tool tips from the first moment, even when start-up stops before the settings are read.

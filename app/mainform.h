@@ -64,6 +64,9 @@ class TMainform : public QWidget, public ScreenHost {
 
     // The start-up sequence; an error raised by a step ends it there, reported in a message box.
     void FormCreate();
+    // The workshop's records server (a connection string), before FormCreate; none: the
+    // station's own file only.
+    void setRecordsServer(std::string connection);
 
     KorvaneState& state() { return state_; }
     const KorvaneState& state() const { return state_; }
@@ -234,6 +237,9 @@ class TMainform : public QWidget, public ScreenHost {
     // program goes on without it.
     static BenchIdentity thisBench();
     void openServiceRecord();
+    // One round of sending the checks queued for the shared server, off the window's thread;
+    // its trouble is told when it changes.
+    void sendQueuedChecks();
     void keepCheck(const CheckRecord& check);
     void tellRecordTrouble(const char* message_key, const std::string& reason);
     // The lens's checks over the graph area, at the current focal length.
@@ -283,6 +289,9 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<ThroughFocusView> through_focus_;
     std::unique_ptr<ScaleCheckView> scale_check_;
     std::unique_ptr<ServiceRecord> service_record_;
+    std::string records_server_;
+    QTimer records_send_timer_;
+    std::string records_send_state_; // the last round's trouble told; empty: none
     std::unique_ptr<HistoryView> history_;
     std::unique_ptr<CameraTools> camera_tools_;
     std::unique_ptr<GraphTools> graph_tools_;

@@ -2,9 +2,9 @@
 
 #include "app/history_view.h"
 #include "app/notice_line.h"
+#include "app/record_keeper.h"
 #include "app/service_record.h"
 #include "app/version.h"
-#include "records/sql_record_store.h"
 
 #include <QSysInfo>
 
@@ -29,18 +29,61 @@ BenchIdentity TMainform::thisBench() {
     };
 }
 
+void TMainform::setRecordsServer(std::string connection) {
+    records_server_ = std::move(connection);
+}
+
 void TMainform::openServiceRecord() {
-    const std::string reason = service_record_->use(std::make_unique<SqlRecordStore>(state_.Dir));
-    if (!reason.empty()) {
-        tellRecordTrouble("RecordsUnavailable", reason);
+    // Opened on the records thread: a server's connection never holds start-up.
+    service_record_->use(std::make_unique<RecordKeeper>(
+        state_.Dir, records_server_, [this](const std::string& reason) {
+            if (!reason.empty()) {
+                tellRecordTrouble("RecordsUnavailable", reason);
+            }
+        }));
+    if (!records_server_.empty()) {
+        sendQueuedChecks();
+        records_send_timer_.start();
     }
 }
 
 void TMainform::keepCheck(const CheckRecord& check) {
-    const std::string reason = service_record_->keep(check);
-    if (!reason.empty()) {
-        tellRecordTrouble("RecordNotKept", reason);
+    service_record_->keep(check);
+    // A check kept while the server answers goes on with the next round, within seconds.
+    if (!records_server_.empty()) {
+        sendQueuedChecks();
     }
+}
+
+void TMainform::sendQueuedChecks() {
+    RecordKeeper* keeper = service_record_->keeper();
+    if (keeper == nullptr) {
+        return;
+    }
+    keeper->sendQueued([this](const SendReport& report) {
+        // Told when it changes, not every round: a server away for an hour is one notice.
+        const std::string state =
+            report.error.empty() ? std::string() : std::to_string(report.queued) + report.error;
+        if (state == records_send_state_) {
+            return;
+        }
+        records_send_state_ = state;
+        if (report.error.empty()) {
+            showNotice(messageText("RecordsServerBack"), ConfirmationNoticeMs);
+            return;
+        }
+        const QString error = QString::fromStdString(report.error);
+        const std::string text =
+            report.queued > 0 ? QString::fromStdString(messageText("RecordsServerAway"))
+                                    .arg(report.queued)
+                                    .arg(error)
+                                    .toStdString()
+                              : QString::fromStdString(messageText("RecordsServerUnreachable"))
+                                    .arg(error)
+                                    .toStdString();
+        devices_.shell.reportToConsole(text);
+        showNotice(text, WarningNoticeMs);
+    });
 }
 
 void TMainform::showHistory(std::int32_t serial) {

@@ -6,33 +6,45 @@
 
 namespace korvane {
 
-ServiceRecord::ServiceRecord(BenchIdentity bench) : bench_(std::move(bench)) {}
+namespace {
 
-std::string ServiceRecord::use(std::unique_ptr<RecordStore> store) {
-    store_ = std::move(store);
-    return store_ ? store_->unavailableReason() : std::string("no records are kept");
+constexpr const char* no_store = "no records are kept";
+
+} // namespace
+
+ServiceRecord::ServiceRecord(BenchIdentity bench, std::function<void(const std::string&)> not_kept)
+    : bench_(std::move(bench)), not_kept_(std::move(not_kept)) {}
+
+void ServiceRecord::use(std::unique_ptr<RecordKeeper> keeper) {
+    keeper_ = std::move(keeper);
 }
 
-std::string ServiceRecord::keep(const CheckRecord& check) {
-    if (!store_) {
-        return "no records are kept";
+void ServiceRecord::keep(const CheckRecord& check) {
+    if (!keeper_) {
+        not_kept_(no_store);
+        return;
     }
-    const RecordWrite write = store_->add(check);
-    if (!write.stored()) {
-        return write.error;
-    }
-    if (check.kind == CheckKind::ScaleCheck) {
+    // A report made before the store has answered compares with what was kept before this.
+    const bool scale_check = check.kind == CheckKind::ScaleCheck;
+    if (scale_check) {
         last_scale_check_ = check;
-        last_scale_check_->record_id = write.record_id;
     }
-    return {};
+    keeper_->add(check, [this, scale_check, at = check.checked_at](const RecordWrite& written) {
+        if (written.stored()) {
+            return;
+        }
+        if (scale_check && last_scale_check_ && last_scale_check_->checked_at == at) {
+            last_scale_check_.reset();
+        }
+        not_kept_(written.error);
+    });
 }
 
 RecordsRead ServiceRecord::checksOf(const LensKey& lens) {
-    if (!store_) {
-        return RecordsRead{.checks = {}, .error = "no records are kept"};
+    if (!keeper_) {
+        return RecordsRead{.checks = {}, .error = no_store};
     }
-    return store_->checksOf(lens);
+    return keeper_->checksOf(lens);
 }
 
 std::optional<SinceLastCheck> ServiceRecord::sinceLastCheck(std::string& missing) {
@@ -44,8 +56,8 @@ std::optional<SinceLastCheck> ServiceRecord::sinceLastCheck(std::string& missing
         missing = "the lens has no serial number (store or recall its lens memory)";
         return std::nullopt;
     }
-    const RecordRead read = store_->lastCheckBefore(last_scale_check_->lens, CheckKind::ScaleCheck,
-                                                    last_scale_check_->checked_at);
+    const RecordRead read = keeper_->lastCheckBefore(last_scale_check_->lens, CheckKind::ScaleCheck,
+                                                     last_scale_check_->checked_at);
     if (!read.error.empty()) {
         missing = "the service record cannot be read: " + read.error;
         return std::nullopt;

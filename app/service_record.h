@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/check_records.h"
-#include "records/record_store.h"
+#include "app/record_keeper.h"
 #include "reports/report_values.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,14 +15,16 @@ namespace korvane {
 // made them, and the focus-scale check last kept, which a report compares with the one before.
 class ServiceRecord {
   public:
-    explicit ServiceRecord(BenchIdentity bench);
+    // `not_kept` hears of every check the store refused, with why, on the window's thread.
+    ServiceRecord(BenchIdentity bench, std::function<void(const std::string&)> not_kept);
 
-    // Takes the store the checks go to; the reason it cannot be used, empty when it can.
-    std::string use(std::unique_ptr<RecordStore> store);
+    // Takes the store the checks go to.
+    void use(std::unique_ptr<RecordKeeper> keeper);
     const BenchIdentity& bench() const { return bench_; }
+    RecordKeeper* keeper() { return keeper_.get(); }
 
-    // Keeps a check; empty when kept, else why not.
-    std::string keep(const CheckRecord& check);
+    // Keeps a check; a refusal is told to `not_kept` once the store has answered.
+    void keep(const CheckRecord& check);
 
     // Every check of the lens, newest first, or why they cannot be read.
     RecordsRead checksOf(const LensKey& lens);
@@ -32,7 +35,8 @@ class ServiceRecord {
 
   private:
     BenchIdentity bench_;
-    std::unique_ptr<RecordStore> store_;
+    std::function<void(const std::string&)> not_kept_;
+    std::unique_ptr<RecordKeeper> keeper_;
     std::optional<CheckRecord> last_scale_check_;
 };
 

@@ -142,6 +142,13 @@ constexpr TranslationRow messages[] = {
     {"HistoryOutcome_completed", "completed", "完成", nullptr},
     {"HistoryOutcome_cancelled", "cancelled", "已取消", nullptr},
     {"HistoryOutcome_failed", "failed", "失败", nullptr},
+    {"RecordsServerAway", "%1 checks wait for the records server: %2",
+     "%1 项检查等待发送到记录服务器：%2", nullptr},
+    {"RecordsServerUnreachable",
+     "The records server does not answer (%1): checks are kept here and sent when it does.",
+     "记录服务器无应答（%1）：检查先保存在本机，服务器应答后发送。", nullptr},
+    {"RecordsServerBack", "Every check has reached the records server.",
+     "所有检查均已发送到记录服务器。", nullptr},
     {"RecordNotKept", "This check could not be kept in the service record: %1",
      "此次检查未能保存到维修记录：%1", nullptr},
 };

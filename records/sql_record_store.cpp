@@ -20,6 +20,10 @@ namespace {
 // The first 16 bytes of every SQLite database, its terminating zero included.
 constexpr char SqliteHeader[] = "SQLite format 3";
 
+// A file's schema is tried again this often when another program makes it at the same time:
+// once per migration the other can be ahead by, and one more.
+constexpr int migration_attempts = 4;
+
 // Any number of this program's own: benches opening one server at once take turns at finding
 // and migrating its schema, so that two never make the same tables.
 constexpr long long SchemaLockKey = 0x4b6f7276616e65; // "Korvane"
@@ -141,7 +145,26 @@ std::string SqlRecordStore::openFile() {
             return std::string(pragma) + " failed: " + failed;
         }
     }
-    return ApplyMigrations(db_, migrations, found.version);
+    // Two programs may open a new file at the same moment (a bench and a backup, two windows):
+    // a step that finds its tables made by the other reads the version again and goes on from
+    // there, as long as the other got further.
+    int version = found.version;
+    std::string failed;
+    for (int attempt = 0; attempt < migration_attempts; ++attempt) {
+        failed = ApplyMigrations(db_, migrations, version);
+        if (failed.empty()) {
+            return {};
+        }
+        const SchemaFound again = FindSchema(db_, migrations);
+        if (!again.refusal.empty()) {
+            return again.refusal;
+        }
+        if (again.version <= version) {
+            break;
+        }
+        version = again.version;
+    }
+    return failed;
 }
 
 std::string SqlRecordStore::openServer(const std::string& connection) {

@@ -6,7 +6,9 @@
 #include "app/scale_check_view.h"
 #include "records/sql_record_store.h"
 #include "tests/app/window_under_test.h"
+#include "tests/wait_for.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,10 +79,12 @@ class SinceLastCheckOf : public ::testing::TestWithParam<EarlierCase> {};
 TEST_P(SinceLastCheckOf, TheScaleCheckJustKept) {
     const EarlierCase& c = GetParam();
     QTemporaryDir folder;
-    ServiceRecord record(Bench);
-    ASSERT_EQ(record.use(std::make_unique<SqlRecordStore>(folder.path().toStdString())), "");
+    std::vector<std::string> not_kept;
+    ServiceRecord record(Bench, [&not_kept](const std::string& why) { not_kept.push_back(why); });
+    record.use(
+        std::make_unique<RecordKeeper>(folder.path().toStdString(), "", [](const std::string&) {}));
     c.keep_earlier(record);
-    ASSERT_EQ(record.keep(ScaleCheckRecord(c.now, Bench, true, minute(30))), "");
+    record.keep(ScaleCheckRecord(c.now, Bench, true, minute(30)));
 
     std::string missing;
     const std::optional<SinceLastCheck> since = record.sinceLastCheck(missing);
@@ -90,6 +94,8 @@ TEST_P(SinceLastCheckOf, TheScaleCheckJustKept) {
         return;
     }
     ASSERT_TRUE(since) << missing;
+    QCoreApplication::processEvents(); // the writes' outcomes, which came before the read's
+    EXPECT_TRUE(not_kept.empty());
     EXPECT_EQ(since->station_name, "bench-1");
     EXPECT_EQ(since->checked_at, minute(10));
     ASSERT_EQ(since->changes.size(), c.change_mm.size());
@@ -103,7 +109,7 @@ TEST_P(SinceLastCheckOf, TheScaleCheckJustKept) {
 
 std::function<void(ServiceRecord&)> keeps(KorvaneState state, bool all_marks_tried = true) {
     return [state, all_marks_tried](ServiceRecord& record) {
-        ASSERT_EQ(record.keep(ScaleCheckRecord(state, Bench, all_marks_tried, minute(10))), "");
+        record.keep(ScaleCheckRecord(state, Bench, all_marks_tried, minute(10)));
     };
 }
 
@@ -157,7 +163,8 @@ TEST(ServiceRecordFile, SomeoneElsesFileIsToldAndLeftAlone) {
             window.shell.console.begin(), window.shell.console.end(),
             [&words](const std::string& line) { return line.find(words) != std::string::npos; });
     };
-    EXPECT_EQ(told("not kept in the service record"), 1);
+    // Told once the records thread has opened the file.
+    ASSERT_TRUE(waitFor([&told] { return told("not kept in the service record") == 1; }));
     EXPECT_EQ(told(RecordsFileName), 1);
     EXPECT_EQ(window.station.read(RecordsFileName), foreign);
 }
@@ -175,7 +182,12 @@ TEST(ServiceRecordFile, ADeclinedScaleCheckIsKeptAsCancelled) {
     window.form.findChild<QPushButton*>("ScaleCheckStart")->click();
 
     SqlRecordStore store(window.station.path(""));
-    const RecordsRead read = store.checksOf(LensKey{"47", 50.0});
+    RecordsRead read;
+    // Written on the records thread.
+    ASSERT_TRUE(waitFor([&] {
+        read = store.checksOf(LensKey{"47", 50.0});
+        return !read.error.empty() || !read.checks.empty();
+    }));
     ASSERT_EQ(read.error, "");
     ASSERT_EQ(read.checks.size(), 1U);
     const CheckRecord& check = read.checks[0];
@@ -187,6 +199,33 @@ TEST(ServiceRecordFile, ADeclinedScaleCheckIsKeptAsCancelled) {
     EXPECT_FALSE(check.program_version.empty());
     EXPECT_FALSE(check.operator_name.empty()) << "the account, even without USER";
     EXPECT_EQ(check.station_name, QSysInfo::machineHostName().toStdString());
+}
+
+// A bench pointed at a records server that is not there keeps its checks in the station's file,
+// says so, and counts them as waiting.
+TEST(ServiceRecordFile, ChecksWaitInTheFileForAServerThatIsAway) {
+    WindowUnderTest window;
+    QTemporaryDir no_server;
+    window.form.setRecordsServer("host=" + no_server.path().toStdString() +
+                                 " port=5432 dbname=korvane user=bench");
+    window.startHomed();
+    window.state().IOWaarden.ActuatorPresent = true;
+    window.state().LensSerialNumber = 47;
+    window.form.findChild<QPushButton*>("ScaleCheckButton")->click();
+    window.dialogs.answers = {MessageAnswer::Cancel};
+    window.form.findChild<QPushButton*>("ScaleCheckStart")->click();
+
+    const auto told = [&window](const std::string& words) {
+        return std::any_of(
+            window.shell.console.begin(), window.shell.console.end(),
+            [&words](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    ASSERT_TRUE(waitFor([&told] { return told("1 checks wait for the records server"); }));
+    SqlRecordStore file(window.station.path(""));
+    EXPECT_EQ(
+        file.checksOf(LensOnBench(window.state(), window.state().Meting.FocalLenght)).checks.size(),
+        1U);
+    EXPECT_EQ(file.unsentCount().count, 1);
 }
 
 // Two checks of lens 47 kept, a third of another lens: the serial keypad's "Service record"

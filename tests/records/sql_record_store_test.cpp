@@ -1,11 +1,15 @@
 #include "records/sql_record_store.h"
 
+#include "tests/records/records_folder.h"
 #include "tests/records/records_place.h"
 #include "tests/records/sample_records.h"
 
 #include <QTimeZone>
 
+#include <latch>
 #include <limits>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -330,6 +334,30 @@ TEST_P(SqlRecordStoreTest, QueuesEveryCheckUntilItIsMarkedSentOldestFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, SqlRecordStoreTest, BothBackEnds(), BackEndTestName);
+
+// A bench's window and a second program opening a new records file at the same moment: both
+// find it theirs, and a check either keeps the other reads. Many rounds, each on a new file,
+// for the moment at which both make the tables.
+class NewFileOpenedTwice : public RecordsFolder {};
+
+TEST_F(NewFileOpenedTwice, AtOnceByTwoStoresServesBoth) {
+    for (int round = 0; round < 20; ++round) {
+        const std::string place = folder() + "/" + std::to_string(round);
+        std::latch start(2);
+        std::string reasons[2];
+        const auto open = [&](int which) {
+            start.arrive_and_wait();
+            SqlRecordStore store(place);
+            reasons[which] = store.unavailableReason();
+        };
+        std::thread first(open, 0);
+        std::thread second(open, 1);
+        first.join();
+        second.join();
+        ASSERT_EQ(reasons[0], "") << "round " << round;
+        ASSERT_EQ(reasons[1], "") << "round " << round;
+    }
+}
 
 } // namespace
 } // namespace korvane
