@@ -259,11 +259,15 @@ void HistoryView::drawTrend() {
     const std::optional<double> tolerance = TrendTolerance(checks_);
     // One column per scale check, oldest left.
     std::map<QDateTime, int> column_of;
-    double largest = tolerance.value_or(0.5) * 1.5;
+    // The scale shows the band and what lies near it: one error far off (a lens sharp at
+    // infinity on a near mark) would flatten every change within the tolerance. Errors beyond
+    // stand at the edge as squares.
+    const double band = tolerance.value_or(0.5);
+    double largest = band * 1.5;
     for (const MarkTrend& trend : trends) {
         for (const auto& [when, error] : trend.error_dof) {
             column_of.emplace(when, 0);
-            largest = std::max(largest, std::abs(error));
+            largest = std::max(largest, std::min(std::abs(error), band * 3.0));
         }
     }
     int column = 0;
@@ -276,7 +280,9 @@ void HistoryView::drawTrend() {
     constexpr int bottom_px = 8;
     const double plot_height = trend_size_px.height() - top_px - bottom_px;
     const double middle = top_px + plot_height / 2;
-    const auto y_of = [&](double dof) { return middle - dof / largest * plot_height / 2; };
+    const auto y_of = [&](double dof) {
+        return middle - std::clamp(dof, -largest, largest) / largest * plot_height / 2;
+    };
     const double step =
         column > 1 ? double(trend_size_px.width() - left_px - right_px) / (column - 1) : 0.0;
     const auto x_of = [&](int index) {
@@ -305,8 +311,12 @@ void HistoryView::drawTrend() {
             line << QPointF(x_of(column_of[when]), y_of(error));
         }
         painter.drawPolyline(line);
-        for (const QPointF& point : line) {
-            painter.drawEllipse(point, 2.5, 2.5);
+        for (std::size_t i = 0; i < trends[t].error_dof.size(); ++i) {
+            if (std::abs(trends[t].error_dof[i].second) > largest) {
+                painter.fillRect(QRectF(line[i] - QPointF(4, 4), QSizeF(8, 8)), colour);
+            } else {
+                painter.drawEllipse(line[i], 2.5, 2.5);
+            }
         }
         const QString label = QString::fromStdString(trends[t].mark);
         painter.drawText(QPointF(legend_x, 13), label);

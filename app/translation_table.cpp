@@ -399,8 +399,9 @@ constexpr TranslationRow fixedToolTips[] = {
     {"ScaleCheckStop", "Stop the focus scale check", "停止对焦刻度检查", nullptr},
     {"HistoryTable", "The lens's checks, newest first", "该镜头的检查，最新的在前", nullptr},
     {"HistoryTrend",
-     "Each mark's error in depths of field over the checks, oldest left; green: the tolerance",
-     "各刻度误差（以景深计）随检查的变化，最早的在左；绿色：公差", nullptr},
+     "Each mark's error in depths of field over the checks, oldest left; green: the tolerance; "
+     "a square: an error beyond the scale",
+     "各刻度误差（以景深计）随检查的变化，最早的在左；绿色：公差；方块：超出刻度的误差", nullptr},
     {"HistoryCompare", "The change of every mark since the check before",
      "与上次检查相比各刻度的变化", nullptr},
     {"HistoryClose", "Close the service record", "关闭维修记录", nullptr},
