@@ -120,6 +120,13 @@ void ScaleCheckView::ScaleCheckStartClick() {
         dialogs_.showMessage(MessageKind::Error, host_.messageText("ScaleCheckNoMarks"));
         return;
     }
+    // A check is kept under the lens's serial number: without one the lens's history never
+    // finds it. The serial is forgotten at a restart, so this is met after every start.
+    if (!state_.LensSerialNumber &&
+        dialogs_.showMessage(MessageKind::ConfirmOkCancel,
+                             host_.messageText("ScaleCheckNoSerial")) != MessageAnswer::Ok) {
+        return;
+    }
     state_.ScaleCheck = std::move(check);
     running_ = true;
     open_ = true;

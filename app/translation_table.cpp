@@ -104,6 +104,14 @@ constexpr TranslationRow messages[] = {
     {"ScaleCheckNoMarks",
      "This bank has no preset with a position in this unit: there is no mark to check.",
      "此组在该单位下没有已定位的预设：没有可检查的刻度。", nullptr},
+    {"ScaleCheckNoSerial",
+     "The lens has no serial number yet: this check would be kept without one and never be found "
+     "in its service record. Cancel, then store or recall the lens memory with its serial "
+     "number; or OK to check it anyway.",
+     "镜头尚无序列号：此次检查将不带序列号保存，日后在维修记录中无法找到。请按取消，然后用序列号存"
+     "储或调出"
+     "镜头记忆；或按确定仍然检查。",
+     nullptr},
     {"ScaleCheckMark", "Mark", "刻度", nullptr},
     {"ScaleCheckMeasured", "Focused at", "实际对焦", nullptr},
     {"ScaleCheckErrorMm", "Error mm", "误差 mm", nullptr},

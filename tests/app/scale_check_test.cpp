@@ -31,6 +31,7 @@ struct ScaleCheckBench : WindowUnderTest {
         startHomed();
         state().IOWaarden.ActuatorPresent = true;
         state().Meting.FocalLenght = 50.0;
+        state().LensSerialNumber = 47;
         state().ErrorArray[CameraErrorSlot] = 0;
         click("ScaleCheckButton");
         dialogs.shown.clear();
@@ -109,6 +110,22 @@ TEST(ScaleCheck, AFailedMarkIsToldBeforeTheNextMarkIsAskedFor) {
     EXPECT_NE(shown[2].text.find("3.00"), std::string::npos) << shown[2].text;
     EXPECT_EQ(bench.dialogs.most_messages_open, 1) << "a box opened over another";
     EXPECT_EQ(bench.cell(0, 4), "not measured");
+}
+
+// Without a serial number the check would be lost to the lens's history: the technician is
+// asked first, and Cancel starts nothing.
+TEST(ScaleCheck, ALensWithoutSerialIsAskedAboutBeforeTheCheck) {
+    for (const MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::Ok}) {
+        ScaleCheckBench bench;
+        bench.state().LensSerialNumber.reset();
+        bench.dialogs.answers = {answer, MessageAnswer::Cancel};
+        bench.click("ScaleCheckStart");
+        ASSERT_FALSE(bench.dialogs.shown.empty());
+        EXPECT_NE(bench.dialogs.shown[0].text.find("no serial number"), std::string::npos);
+        EXPECT_EQ(bench.dialogs.shown.size(), answer == MessageAnswer::Ok ? 2U : 1U)
+            << "the ring question follows OK only";
+        EXPECT_EQ(bench.state().ScaleCheck.rows.empty(), answer != MessageAnswer::Ok);
+    }
 }
 
 TEST(ScaleCheck, TheOpenTableFollowsALanguageSwitch) {
