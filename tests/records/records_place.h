@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/record_location.h"
+#include "records/record_store.h"
 #include "tests/records/records_folder.h"
 #include "tests/records/test_server.h"
 
@@ -10,8 +11,19 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace korvane {
+
+// The ids of the checks read, in their order; a read that failed fails the test.
+inline std::vector<std::string> idsOf(const RecordsRead& read) {
+    EXPECT_EQ(read.error, "");
+    std::vector<std::string> ids;
+    for (const CheckRecord& check : read.checks) {
+        ids.push_back(check.record_id);
+    }
+    return ids;
+}
 
 inline std::string BackEndName(RecordBackEnd back_end) {
     return back_end == RecordBackEnd::SqliteFile ? "Sqlite" : "Postgres";

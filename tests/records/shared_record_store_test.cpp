@@ -44,15 +44,6 @@ CheckRecord checkAt(int sequence, int minutes, const std::string& station) {
     return check;
 }
 
-std::vector<std::string> idsOf(const RecordsRead& read) {
-    EXPECT_EQ(read.error, "");
-    std::vector<std::string> ids;
-    for (const CheckRecord& check : read.checks) {
-        ids.push_back(check.record_id);
-    }
-    return ids;
-}
-
 // A bench whose records server is reached through a relay the test can cut, as a server that
 // stops, and open again, as one that returns; the server's database is the test's own.
 class SharedRecords : public RecordsPlace {

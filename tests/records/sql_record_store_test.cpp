@@ -149,15 +149,6 @@ std::string addOrFail(RecordStore& store, const CheckRecord& check) {
     return write.record_id;
 }
 
-std::vector<std::string> idsOf(const RecordsRead& read) {
-    EXPECT_EQ(read.error, "");
-    std::vector<std::string> ids;
-    for (const CheckRecord& check : read.checks) {
-        ids.push_back(check.record_id);
-    }
-    return ids;
-}
-
 TEST_P(SqlRecordStoreTest, GivesALensItsOwnChecksNewestFirst) {
     SqlRecordStore store(location());
     ASSERT_TRUE(store.available()) << store.unavailableReason();
