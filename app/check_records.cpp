@@ -1,8 +1,10 @@
 #include "app/check_records.h"
 
+#include "display/bf_offset.h"
 #include "display/through_focus_plot.h"
 #include "focus/auto_focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -77,6 +79,40 @@ CheckRecord ScaleCheckRecord(const KorvaneState& state, const BenchIdentity& ben
     // The check's own focal length: the one its distances were judged with.
     record.lens = LensOnBench(state, state.ScaleCheck.focal_length_mm);
     record.scale_marks = RecordedMarks(state.ScaleCheck);
+    return record;
+}
+
+std::vector<RecordedZoomPoint> RecordedZoomPoints(const KorvaneState& state) {
+    const int points = std::clamp(state.ZTNummer, 0, static_cast<int>(ZoomTrackArray::count));
+    std::vector<RecordedZoomPoint> recorded;
+    recorded.reserve(points);
+    for (int i = 0; i < points; ++i) {
+        const ZoomTrackRecord& point = state.ZoomTrack[i];
+        recorded.push_back(RecordedZoomPoint{
+            .focal_length_mm = point.FocalLenght,
+            .position_counts = point.TargetLocation,
+            .back_focus_deviation_mm = point.BFAfwijking,
+        });
+    }
+    return recorded;
+}
+
+CheckRecord ZoomTrackCheckRecord(const KorvaneState& state, const BenchIdentity& bench,
+                                 CheckOutcome outcome, const QDateTime& at) {
+    CheckRecord record = NewCheckRecord(state, bench, CheckKind::ZoomTrack, outcome, at);
+    record.zoom_points = RecordedZoomPoints(state);
+    return record;
+}
+
+bool BackFocusShownAtInfinity(const KorvaneState& state) {
+    return state.CurrentWaarde == -1 && state.SetupSettings.BFOEnabled;
+}
+
+CheckRecord BackFocusRecord(const KorvaneState& state, const BenchIdentity& bench,
+                            const QDateTime& at) {
+    CheckRecord record =
+        NewCheckRecord(state, bench, CheckKind::BackFocusOffset, CheckOutcome::Completed, at);
+    record.back_focus_offset_at_infinity_mm = ShownBackFocusOffset_mm(state);
     return record;
 }
 

@@ -37,6 +37,21 @@ std::vector<RecordedScaleMark> RecordedMarks(const ScaleCheckResult& check);
 CheckRecord ScaleCheckRecord(const KorvaneState& state, const BenchIdentity& bench,
                              bool all_marks_tried, const QDateTime& at);
 
+// The record of the zoom track in the state: every stored point.
+CheckRecord ZoomTrackCheckRecord(const KorvaneState& state, const BenchIdentity& bench,
+                                 CheckOutcome outcome, const QDateTime& at);
+
+// The zoom track's points as a record keeps them; none when no point is stored.
+std::vector<RecordedZoomPoint> RecordedZoomPoints(const KorvaneState& state);
+
+// Whether the target stands at ∞ with its back-focus offset shown: what a lens memory stored
+// now keeps as the lens's back focus.
+bool BackFocusShownAtInfinity(const KorvaneState& state);
+
+// The record of the back-focus offset at ∞ as the focus scale shows it, shim sign included.
+CheckRecord BackFocusRecord(const KorvaneState& state, const BenchIdentity& bench,
+                            const QDateTime& at);
+
 // The record of an auto-focus run that has ended: the H and V best focus and their distance
 // when it focused.
 CheckRecord AutoFocusRecord(const KorvaneState& state, const BenchIdentity& bench,

@@ -108,6 +108,7 @@ void FocusKeypads::WritePrevious(double FocalLenght, std::int32_t SerialNumber) 
     memory.Squeeze = s.Squeeze;
     WriteLensMemory(state_.Dir, FocalLenght, memory);
     state_.LensSerialNumber = SerialNumber;
+    hooks_.lens_stored();
     hooks_.show_file_written(StationPath(StationPath(state_.Dir, LensMemoryFolderName),
                                          LensMemoryFileName(FocalLenght, SerialNumber)));
 }

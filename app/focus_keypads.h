@@ -34,6 +34,8 @@ struct KeypadHooks {
     std::function<void(const QString& date)> show_recall_date; // the memory's date on the scale
     // The service record of the lens with this serial number at the current focal length.
     std::function<void(std::int32_t serial)> show_history;
+    // A lens memory was stored, and the serial is the lens's on the bench.
+    std::function<void()> lens_stored;
 };
 
 // The focus menu's keypads: the focal length ("Set F", `SpeedButton50`), the focus distance

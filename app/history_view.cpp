@@ -38,14 +38,24 @@ QString signedFixed(double value, int decimals) {
     return QString::fromStdString(SignedFixed(value, decimals));
 }
 
-// The marks judged outside, "-" for a check without marks.
-QString outsideCount(const CheckRecord& check) {
-    if (check.scale_marks.empty()) {
-        return QStringLiteral("-");
+// What a check found, in a few words: the marks judged outside, the back-focus offset, the
+// zoom track's points, or the H-V distance; "-" for a check without results.
+template <typename Word> QString resultText(const CheckRecord& check, const Word& word) {
+    if (!check.scale_marks.empty()) {
+        return word("HistoryOutsideMarks")
+            .arg(std::count_if(check.scale_marks.begin(), check.scale_marks.end(),
+                               [](const auto& mark) { return mark.verdict == "outside"; }));
     }
-    return QString::number(
-        std::count_if(check.scale_marks.begin(), check.scale_marks.end(),
-                      [](const auto& mark) { return mark.verdict == "outside"; }));
+    if (check.back_focus_offset_at_infinity_mm) {
+        return signedFixed(*check.back_focus_offset_at_infinity_mm, 3) + QStringLiteral(" mm");
+    }
+    if (!check.zoom_points.empty()) {
+        return word("HistoryZoomPoints").arg(check.zoom_points.size());
+    }
+    if (check.h_v_distance_mm) {
+        return word("HistoryHVDistance").arg(signedFixed(*check.h_v_distance_mm, 3));
+    }
+    return QStringLiteral("-");
 }
 
 } // namespace
@@ -155,7 +165,7 @@ void HistoryView::showChecks() {
     HistoryTable->setColumnCount(table_columns);
     HistoryTable->setHorizontalHeaderLabels({word("HistoryWhen"), word("HistoryCheck"),
                                              word("HistoryOutcome"), word("HistoryStation"),
-                                             word("HistoryOutside")});
+                                             word("HistoryResult")});
     if (!error_.empty() || checks_.empty()) {
         HistoryTable->setRowCount(1);
         HistoryTable->setSpan(0, 0, 1, table_columns);
@@ -173,7 +183,7 @@ void HistoryView::showChecks() {
             word("HistoryKind_" + std::string(CheckKindText(check.kind))),
             word("HistoryOutcome_" + std::string(CheckOutcomeText(check.outcome))),
             QString::fromStdString(check.station_name),
-            outsideCount(check),
+            resultText(check, word),
         };
         for (int column = 0; column < table_columns; ++column) {
             HistoryTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(cells[column]));

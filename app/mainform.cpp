@@ -257,6 +257,13 @@ void TMainform::buildZoomTrackScreen() {
             .press_scale = [this](int x) { focus_scale_->PaintBox2MouseDown(x); },
             .drag_scale = [this](int x) { focus_scale_->PaintBox2MouseMove(x); },
             .release_scale = [this] { focus_scale_->PaintBox2MouseUp(); },
+            .track_ended =
+                [this](bool completed) {
+                    keepCheck(ZoomTrackCheckRecord(state_, service_record_->bench(),
+                                                   completed ? CheckOutcome::Completed
+                                                             : CheckOutcome::Cancelled,
+                                                   QDateTime::currentDateTimeUtc()));
+                },
         });
 }
 
@@ -339,6 +346,14 @@ void TMainform::buildKeypads() {
             .choose_measure_size = [this](int size) { measure_tools_->setMeasureSize(size); },
             .show_recall_date = [this](const QString& date) { focus_scale_->showRecallDate(date); },
             .show_history = [this](std::int32_t serial) { showHistory(serial); },
+            .lens_stored =
+                [this] {
+                    // Stored at ∞, the memory keeps the lens's back focus: so does its record.
+                    if (BackFocusShownAtInfinity(state_)) {
+                        keepCheck(BackFocusRecord(state_, service_record_->bench(),
+                                                  QDateTime::currentDateTimeUtc()));
+                    }
+                },
         });
 }
 

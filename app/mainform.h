@@ -146,6 +146,7 @@ class TMainform : public QWidget, public ScreenHost {
     FocusScaleArea& focusScale() { return *focus_scale_; }
     FocusMenu& focusMenu() { return *focus_menu_; }
     FocusKeypads& keypads() { return *keypads_; }
+    ServiceRecord& serviceRecord() { return *service_record_; }
     PresetScreen& presetScreen() { return *preset_screen_; }
     ThroughFocusView& throughFocus() { return *through_focus_; }
     ScaleCheckView& scaleCheck() { return *scale_check_; }

@@ -96,8 +96,11 @@ void TMainform::makeReport(ReportVersion version) {
     showFileWritten(path);
     CheckRecord report = NewCheckRecord(state_, service_record_->bench(), CheckKind::Report,
                                         CheckOutcome::Completed, context.prepared);
+    // The record keeps what the report shows of the lens.
     if (version == ReportVersion::Basic) {
         report.scale_marks = RecordedMarks(state_.ScaleCheck);
+    } else {
+        report.zoom_points = RecordedZoomPoints(state_);
     }
     keepCheck(report);
 

@@ -74,6 +74,7 @@ void ZoomTrackScreen::SpeedButton12Click() {
 }
 
 void ZoomTrackScreen::BitBtn12Click() {
+    endTrack(true);
     hooks_.leave();
     Panel19->hide();
     hooks_.show_focus_scale(true);
@@ -96,12 +97,14 @@ void ZoomTrackScreen::SpeedButton3Click() {
         refuse();
         return;
     }
+    track_changed_ = true;
     showPoint(added);
     refreshView();
 }
 
 void ZoomTrackScreen::SpeedButton10Click() {
     showPoint(StepBackZoomTrack(state_));
+    track_changed_ = true;
     refreshView();
 }
 
@@ -110,6 +113,7 @@ void ZoomTrackScreen::SpeedButton55Click() {
         MessageAnswer::Ok) {
         return;
     }
+    endTrack(false);
     DeleteZoomTrack(state_);
     showPoint(std::nullopt);
     // Nothing is left to show: the focus scale comes back in place of the view.
@@ -133,6 +137,13 @@ void ZoomTrackScreen::SpeedButton43Click() {
     hooks_.show_focus_scale(false);
     Panel19->show();
     refreshView();
+}
+
+void ZoomTrackScreen::endTrack(bool completed) {
+    if (track_changed_ && state_.ZTNummer > 0) {
+        hooks_.track_ended(completed);
+    }
+    track_changed_ = false;
 }
 
 void ZoomTrackScreen::refreshView() {

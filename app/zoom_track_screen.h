@@ -31,6 +31,9 @@ struct ZoomTrackHooks {
     std::function<void(int x)> press_scale;
     std::function<void(int x)> drag_scale;
     std::function<void()> release_scale;
+    // The track is done with: closed (completed) or deleted (cancelled) with points not yet
+    // kept in the service record.
+    std::function<void(bool completed)> track_ended;
 };
 
 // Zoom tracking: the tool bar that stores the back-focus offset at each focal length of a zoom
@@ -56,10 +59,13 @@ class ZoomTrackScreen {
   private:
     // Fills the table and has the graph drawn.
     void refreshView();
+    // Tells that the track ended, when it has points it was not yet kept with.
+    void endTrack(bool completed);
 
     KorvaneState& state_;
     Dialogs& dialogs_;
     ZoomTrackHooks hooks_;
+    bool track_changed_ = false;         // points added or dropped since the track was last kept
     QWidget* Panel18 = nullptr;          // the bar
     QWidget* Panel19 = nullptr;          // the view
     PaintBox* PaintBox4 = nullptr;       // the graph, 1009 x 122

@@ -1,7 +1,11 @@
+#include "app/record_keeper.h"
 #include "bench/time_counters.h"
+#include "records/record_location.h"
 #include "records/sql_record_store.h"
 #include "tests/records/sample_records.h"
+#include "tests/records/test_server.h"
 
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -9,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,12 +25,51 @@ double MsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// A check of the largest kind (20 scale marks, a zoom track of 25 points) written to the
-// station's records file, as the window will when a check ends: its row and every mark and
-// point in one transaction, synced. A frame at 7 a second lasts 143 ms.
-void BM_RecordWrite(benchmark::State& state) {
+// Where a benchmark keeps its checks: the argument 0 is the station's records file, 1 a
+// database of its own on the test PostgreSQL server (skipped without KORVANE_TEST_POSTGRES;
+// ./bench.sh starts that server).
+enum class BenchBackEnd { File = 0, Server = 1 };
+
+struct BenchPlace {
     QTemporaryDir folder;
-    SqlRecordStore store(folder.path().toStdString());
+    std::unique_ptr<TestServerDatabase> server;
+    std::string skip; // why the benchmark cannot run here
+
+    explicit BenchPlace(const benchmark::State& state) {
+        if (static_cast<BenchBackEnd>(state.range(0)) != BenchBackEnd::Server) {
+            return;
+        }
+        if (TestServer().empty()) {
+            skip = NoTestServer;
+            return;
+        }
+        server = std::make_unique<TestServerDatabase>();
+        skip = server->error();
+    }
+    // The server's connection string; empty for the file.
+    std::string serverConnection() const { return server ? server->connection() : std::string(); }
+    RecordLocation location() const {
+        return server ? RecordsOnServer(server->connection())
+                      : RecordsInFolder(folder.path().toStdString());
+    }
+};
+
+void NameBackEnds(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("server")->Arg(static_cast<int>(BenchBackEnd::File));
+    bench->Arg(static_cast<int>(BenchBackEnd::Server));
+}
+
+// A check of the largest kind (20 scale marks, a zoom track of 25 points) written to the
+// station's records file, or the workshop's server, as the records thread does when a check
+// ends: its row and every mark and point in one transaction, synced. A frame at 7 a second
+// lasts 143 ms.
+void BM_RecordWrite(benchmark::State& state) {
+    const BenchPlace place(state);
+    if (!place.skip.empty()) {
+        state.SkipWithError(place.skip.c_str());
+        return;
+    }
+    SqlRecordStore store(place.location());
     if (!store.available()) {
         state.SkipWithError(store.unavailableReason().c_str());
         return;
@@ -46,7 +90,7 @@ void BM_RecordWrite(benchmark::State& state) {
     }
     CountTimes(state, times_ms);
 }
-BENCHMARK(BM_RecordWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordWrite)->Apply(NameBackEnds)->Unit(benchmark::kMillisecond);
 
 // The floor of any kept write there: one small row committed to an SQLite file with the same
 // journal and sync settings, so the ratio shows what the check's rows add to the sync.
@@ -78,6 +122,71 @@ void BM_RecordWriteFloor(benchmark::State& state) {
     QSqlDatabase::removeDatabase(connection);
 }
 BENCHMARK(BM_RecordWriteFloor)->Unit(benchmark::kMillisecond);
+
+// What keeping the same check costs the window: handing it to the records thread, whose
+// write then runs beside the window; with a server, the file first and then a round of sending,
+// as the window asks after each check. The window's time is the benchmark's; the time until the
+// check is kept (with a server: sent), back on the window's thread, is counted as "kept_".
+void BM_RecordKeepFromWindow(benchmark::State& state) {
+    const BenchPlace place(state);
+    if (!place.skip.empty()) {
+        state.SkipWithError(place.skip.c_str());
+        return;
+    }
+    std::string unavailable;
+    QEventLoop opening;
+    RecordKeeper keeper(place.folder.path().toStdString(), place.serverConnection(),
+                        [&](const std::string& reason) {
+                            unavailable = reason;
+                            opening.quit();
+                        });
+    opening.exec();
+    if (!unavailable.empty()) {
+        state.SkipWithError(unavailable.c_str());
+        return;
+    }
+    std::vector<double> window_ms;
+    std::vector<double> kept_ms;
+    std::string failure;
+    int sequence = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CheckRecord check = SampleCheck(sequence++, true);
+        QEventLoop written;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const auto kept = [&](const std::string& error) {
+            kept_ms.push_back(MsSince(start));
+            failure = error;
+            written.quit();
+        };
+        if (keeper.shared()) {
+            keeper.add(std::move(check), [](const RecordWrite&) {});
+            keeper.sendQueued([&](const SendReport& report) {
+                kept(report.queued == 0 || !report.error.empty() ? report.error
+                                                                 : "a check was left unsent");
+            });
+        } else {
+            keeper.add(std::move(check), [&](const RecordWrite& write) { kept(write.error); });
+        }
+        window_ms.push_back(MsSince(start));
+        state.PauseTiming();
+        written.exec();
+        state.ResumeTiming();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+    }
+    CountTimes(state, window_ms);
+    CountTimes(state, kept_ms, "kept_");
+}
+// A fixed count: the window's share is microseconds, and the library would ask for a write per
+// microsecond of it.
+BENCHMARK(BM_RecordKeepFromWindow)
+    ->Apply(NameBackEnds)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace korvane

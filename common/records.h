@@ -99,6 +99,7 @@ using AfstandTabel = IndexedArray<PresetBanksOfRow, 1, PresetRows>;
 struct ZoomTrackRecord {
     double FocalLenght = 0.0; // mm
     double BFAfwijking = 0.0; // mm, back-focus deviation
+    int TargetLocation = 0;   // counts, where the target stood when the point was stored
 };
 using ZoomTrackArray = IndexedArray<ZoomTrackRecord, 0, ZoomTrackPoints - 1>;
 

@@ -27,4 +27,12 @@ double BFOffsetCalc(const KorvaneState& state, int Offset) {
     return static_cast<double>(ratio * ratio * delta);
 }
 
+double ShownBackFocusOffset_mm(const KorvaneState& state) {
+    if (!state.SetupSettings.BFOEnabled) {
+        return 0.0;
+    }
+    const double offset_mm = BFOffsetCalc(state, state.Meting.BFOffset);
+    return state.SetupSettings.ShimSignage != 0 ? -offset_mm : offset_mm;
+}
+
 } // namespace korvane

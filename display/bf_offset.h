@@ -11,4 +11,8 @@ double SqueezeFactor(int Squeeze);
 // divided by the de-squeeze factor: (f / 480)^2 x offset x SpindleRes.
 double BFOffsetCalc(const KorvaneState& state, int Offset);
 
+// The back-focus offset the focus scale shows, in mm: the target's offset from its reference
+// with the shim sign the settings ask for; zero while no offset is shown.
+double ShownBackFocusOffset_mm(const KorvaneState& state);
+
 } // namespace korvane

@@ -85,14 +85,10 @@ FineScaleDrawing FineScaleOf(KorvaneState& state, const FocusScaleWords& words) 
                                  : QStringLiteral("%1'%2\"").arg(state.Feet).arg(state.Inches);
     }
 
-    double offset_mm = 0.0;
     if (state.SetupSettings.BFOEnabled) {
         state.Meting.FocalDistance = FocusPositieGewenst;
-        offset_mm = BFOffsetCalc(state, state.Meting.BFOffset);
-        if (state.SetupSettings.ShimSignage != 0) {
-            offset_mm = -offset_mm;
-        }
     }
+    const double offset_mm = ShownBackFocusOffset_mm(state);
     drawing.show_recall = c.show_recall;
     drawing.offset_text = FixedText(offset_mm, 3) + QStringLiteral(" mm");
     drawing.offset_small_digit =

@@ -37,6 +37,7 @@ std::optional<int> AddZoomTrackPoint(KorvaneState& state) {
     state.ZoomTrack[index] = ZoomTrackRecord{
         .FocalLenght = state.Meting.FocalLenght,
         .BFAfwijking = BFOffsetCalc(state, state.Meting.BFOffset),
+        .TargetLocation = state.TargetLocation,
     };
     state.ZTNummer = index + 1;
     return index;

@@ -262,6 +262,7 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
     EXPECT_EQ(cell(1, 0), minute(10).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString());
     EXPECT_EQ(cell(0, 1), "Scale check");
     EXPECT_EQ(cell(0, 3), "bench-1");
+    EXPECT_EQ(cell(0, 4), "0 outside");
 
     panel->findChild<QPushButton*>("HistoryCompare")->click();
     ASSERT_EQ(table->rowCount(), 2);
@@ -302,6 +303,59 @@ TEST(MarkTrendsOf, EachMarkOverTheScaleChecksOldestFirstWithGaps) {
     EXPECT_EQ(trends[1].error_dof[0].first, minute(20));
     EXPECT_EQ(TrendTolerance(newest_first), 0.5);
 }
+
+struct BackFocusCase {
+    const char* name;
+    bool at_infinity;                     // the ∞ button pressed, else a preset's place
+    int shim_signage;                     // the settings' sign of the offset shown
+    std::optional<double> offset_kept_mm; // none: no back-focus record
+};
+
+void PrintTo(const BackFocusCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BackFocusKept : public ::testing::TestWithParam<BackFocusCase> {};
+
+// Lens 47 at 48 mm stored in its lens memory with the target 200 counts from its reference:
+// at ∞ the record keeps the offset the scale shows, (48 / 480)² x 200 x 0.00148779 mm.
+TEST_P(BackFocusKept, WithTheLensMemoryStoredAtInfinity) {
+    const BackFocusCase& c = GetParam();
+    WindowUnderTest window;
+    window.startHomed();
+    window.state().IOWaarden.ActuatorPresent = true;
+    window.state().IOWaarden.CollimatorLens = true;
+    window.state().Meting.FocalLenght = 48.0;
+    window.state().SetupSettings.ShimSignage = c.shim_signage;
+    window.form.findChild<QPushButton*>("SpeedButton12")->click(); // the zoom bar, with ∞
+    if (c.at_infinity) {
+        window.form.findChild<QPushButton*>("BitBtn47")->click();
+    } else {
+        window.state().CurrentWaarde = 3;
+    }
+    window.state().Meting.BFOffset = 200; // as the fine scale leaves it
+    window.form.keypads().WritePrevious(48.0, 47);
+
+    const RecordsRead read = window.form.serviceRecord().checksOf(LensKey{"47", 48.0});
+    ASSERT_EQ(read.error, "");
+    if (!c.offset_kept_mm) {
+        EXPECT_TRUE(read.checks.empty());
+        return;
+    }
+    ASSERT_EQ(read.checks.size(), 1U);
+    const CheckRecord& check = read.checks[0];
+    EXPECT_EQ(check.kind, CheckKind::BackFocusOffset);
+    EXPECT_EQ(check.outcome, CheckOutcome::Completed);
+    ASSERT_TRUE(check.back_focus_offset_at_infinity_mm);
+    EXPECT_NEAR(*check.back_focus_offset_at_infinity_mm, *c.offset_kept_mm, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BackFocusKept,
+    ::testing::Values(BackFocusCase{"AtInfinity", true, 0, 0.00297558},
+                      BackFocusCase{"AtInfinityShimSignReversed", true, 1, -0.00297558},
+                      BackFocusCase{"AtAPresetNone", false, 0, std::nullopt}),
+    [](const ::testing::TestParamInfo<BackFocusCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace korvane

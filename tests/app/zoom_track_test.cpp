@@ -1,4 +1,5 @@
 #include "app/paint_box.h"
+#include "app/service_record.h"
 #include "display/zoom_track.h"
 #include "tests/app/window_under_test.h"
 
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -346,6 +350,86 @@ TEST(ZoomTrackStartUp, ZeroesEveryPointAndEmptiesTheFields) {
         EXPECT_EQ(point.BFAfwijking, 0.0);
     }
 }
+
+// A kept track: how it ended and how many points it had.
+using KeptTrack = std::pair<CheckOutcome, std::size_t>;
+
+struct KeptCase {
+    const char* name;
+    std::function<void(ZoomBench&)> after_two_points;
+    std::vector<KeptTrack> kept; // in any order: two kept within a millisecond may swap
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZoomTrackKept : public ::testing::TestWithParam<KeptCase> {};
+
+// The track of lens 47, points at 35 and 50 mm with the target at two places, is kept in the
+// service record when it is done with, each version of it once.
+TEST_P(ZoomTrackKept, WhenDoneWithAndOnlyOnce) {
+    const KeptCase& c = GetParam();
+    ZoomBench bench;
+    bench.state().LensSerialNumber = 47;
+    bench.state().TargetLocation = 240100;
+    bench.addPoint("35=");
+    bench.state().TargetLocation = 240300;
+    bench.addPoint("50=");
+    const double first_deviation_mm = bench.state().ZoomTrack[0].BFAfwijking;
+    c.after_two_points(bench);
+
+    // A read waits for every write asked before it.
+    const RecordsRead read = bench.form.serviceRecord().checksOf(LensKey{"47", 50.0});
+    ASSERT_EQ(read.error, "");
+    std::vector<KeptTrack> kept;
+    for (const CheckRecord& check : read.checks) {
+        EXPECT_EQ(check.kind, CheckKind::ZoomTrack);
+        kept.emplace_back(check.outcome, check.zoom_points.size());
+        ASSERT_FALSE(check.zoom_points.empty());
+        EXPECT_DOUBLE_EQ(check.zoom_points[0].focal_length_mm, 35.0);
+        EXPECT_EQ(check.zoom_points[0].position_counts, 240100);
+        EXPECT_DOUBLE_EQ(check.zoom_points[0].back_focus_deviation_mm, first_deviation_mm);
+    }
+    std::vector<KeptTrack> expected = c.kept;
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ZoomTrackKept,
+    ::testing::Values(KeptCase{"ClosedIsCompleted",
+                               [](ZoomBench& bench) { bench.click("BitBtn12"); },
+                               {{CheckOutcome::Completed, 2U}}},
+                      KeptCase{"DeletedIsCancelled",
+                               [](ZoomBench& bench) {
+                                   bench.dialogs.answers = {MessageAnswer::Ok};
+                                   bench.click("SpeedButton55");
+                               },
+                               {{CheckOutcome::Cancelled, 2U}}},
+                      KeptCase{"NotDeletedIsNotYetKept",
+                               [](ZoomBench& bench) {
+                                   bench.dialogs.answers = {MessageAnswer::Cancel};
+                                   bench.click("SpeedButton55");
+                               },
+                               {}},
+                      KeptCase{"ClosedAgainUnchangedIsKeptOnce",
+                               [](ZoomBench& bench) {
+                                   bench.click("BitBtn12");
+                                   bench.click("SpeedButton12");
+                                   bench.click("BitBtn12");
+                               },
+                               {{CheckOutcome::Completed, 2U}}},
+                      KeptCase{"ChangedSinceIsKeptAgain",
+                               [](ZoomBench& bench) {
+                                   bench.click("BitBtn12");
+                                   bench.click("SpeedButton12");
+                                   bench.click("SpeedButton10");
+                                   bench.click("BitBtn12");
+                               },
+                               {{CheckOutcome::Completed, 2U}, {CheckOutcome::Completed, 1U}}}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace korvane
