@@ -8,6 +8,7 @@
 #include "records/check_comparison.h"
 #include "records/record_export.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -93,7 +94,7 @@ std::optional<double> TrendTolerance(const std::vector<CheckRecord>& newest_firs
 HistoryView::HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, HistoryHooks hooks)
     : host_(host), dialogs_(dialogs), hooks_(std::move(hooks)) {
     const GraphOverlay overlay =
-        MakeGraphOverlay(window, "HistoryPanel", 536, "HistoryTable", table_columns, 290);
+        MakeGraphOverlay(window, "HistoryPanel", 536, "HistoryTable", table_columns, 238);
     HistoryPanel = overlay.panel;
     title_ = overlay.title;
     HistoryTable = overlay.table;
@@ -106,11 +107,17 @@ HistoryView::HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, Hi
         {"HistoryCompare", ControlKind::Button, {4, 482, 176, 48}, "Compare", Picture::None},
         {"HistoryExport", ControlKind::Button, {188, 482, 86, 48}, "Export", Picture::None},
         {"HistoryClose", ControlKind::Button, {278, 482, 86, 48}, "Close", Picture::None},
+        {"HistoryFocalLengths",
+         ControlKind::Button,
+         {4, 272, 176, 48},
+         "Every focal length",
+         Picture::None},
     };
     buildControls(HistoryPanel, Buttons);
     HistoryCompare = named<QPushButton>(*HistoryPanel, "HistoryCompare");
     HistoryExport = named<QPushButton>(*HistoryPanel, "HistoryExport");
     HistoryClose = named<QPushButton>(*HistoryPanel, "HistoryClose");
+    HistoryFocalLengths = named<QPushButton>(*HistoryPanel, "HistoryFocalLengths");
     connectClick(*HistoryPanel, "HistoryExport",
                  [this] { host_.runAction([this] { exportChecks(); }); });
     connectClick(*HistoryPanel, "HistoryCompare", [this] {
@@ -118,16 +125,27 @@ HistoryView::HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, Hi
         showTexts();
     });
     connectClick(*HistoryPanel, "HistoryClose", [this] { close(); });
+    connectClick(*HistoryPanel, "HistoryFocalLengths", [this] {
+        every_focal_length_ = !every_focal_length_;
+        readChecks();
+    });
 }
 
-void HistoryView::showLens(const LensKey& lens, const RecordsRead& read) {
+void HistoryView::showLens(const LensKey& lens) {
     lens_ = lens;
+    every_focal_length_ = false;
+    readChecks();
+    HistoryPanel->raise();
+    HistoryPanel->show();
+}
+
+void HistoryView::readChecks() {
+    const RecordsRead read =
+        every_focal_length_ ? hooks_.read_serial(lens_.serial_number) : hooks_.read_lens(lens_);
     checks_ = read.checks;
     error_ = read.error;
     comparing_ = false;
     showTexts();
-    HistoryPanel->raise();
-    HistoryPanel->show();
 }
 
 void HistoryView::close() {
@@ -142,9 +160,12 @@ void HistoryView::showTexts() {
     const auto word = [this](const char* key) {
         return QString::fromStdString(host_.messageText(key));
     };
-    title_->setText(word("HistoryTitle")
-                        .arg(QString::fromStdString(lens_.serial_number))
-                        .arg(lens_.focal_length_mm, 0, 'f', 1));
+    const QString serial = QString::fromStdString(lens_.serial_number);
+    title_->setText(every_focal_length_
+                        ? word("HistoryTitleEvery").arg(serial)
+                        : word("HistoryTitle").arg(serial).arg(lens_.focal_length_mm, 0, 'f', 1));
+    HistoryFocalLengths->setText(every_focal_length_ ? word("HistoryThisFocalLength")
+                                                     : word("HistoryEveryFocalLength"));
     HistoryCompare->setText(comparing_ ? word("HistoryChecks") : word("HistoryCompare"));
     HistoryExport->setText(word("HistoryExport"));
     HistoryExport->setEnabled(error_.empty() && !checks_.empty());
@@ -163,6 +184,10 @@ void HistoryView::showChecks() {
     };
     HistoryTable->clear();
     HistoryTable->setColumnCount(table_columns);
+    // The outcome's and the station's words keep their width; the rest share what is left.
+    HistoryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    HistoryTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    HistoryTable->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     HistoryTable->setHorizontalHeaderLabels({word("HistoryWhen"), word("HistoryCheck"),
                                              word("HistoryOutcome"), word("HistoryStation"),
                                              word("HistoryResult")});
@@ -180,7 +205,11 @@ void HistoryView::showChecks() {
         const CheckRecord& check = checks_[i];
         const QString cells[table_columns] = {
             check.checked_at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-            word("HistoryKind_" + std::string(CheckKindText(check.kind))),
+            every_focal_length_
+                ? word("HistoryKindAt")
+                      .arg(word("HistoryKind_" + std::string(CheckKindText(check.kind))))
+                      .arg(check.lens.focal_length_mm, 0, 'f', 1)
+                : word("HistoryKind_" + std::string(CheckKindText(check.kind))),
             word("HistoryOutcome_" + std::string(CheckOutcomeText(check.outcome))),
             QString::fromStdString(check.station_name),
             resultText(check, word),
@@ -197,6 +226,7 @@ void HistoryView::showComparison() {
     };
     HistoryTable->clear();
     HistoryTable->setColumnCount(4);
+    HistoryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     HistoryTable->setHorizontalHeaderLabels(
         {word("HistoryMark"), word("HistoryBefore"), word("HistoryNow"), word("HistoryChange")});
     // The newest completed scale check against the completed one before it.

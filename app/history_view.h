@@ -18,9 +18,11 @@ namespace korvane {
 class Dialogs;
 class ScreenHost;
 
-// What the history view asks of the window: where an export is proposed, and the written file
-// named over the picture.
+// What the history view asks of the window: the checks of a lens, or of its serial number at
+// every focal length; where an export is proposed, and the written file named over the picture.
 struct HistoryHooks {
+    std::function<RecordsRead(const LensKey& lens)> read_lens;
+    std::function<RecordsRead(const std::string& serial_number)> read_serial;
     std::function<std::string()> export_folder;
     std::function<void(const std::string& path)> show_file_written;
 };
@@ -48,14 +50,16 @@ class HistoryView {
     // Builds the panel over the graph area of `window`, hidden.
     HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, HistoryHooks hooks);
 
-    // Shows the lens's checks, or why they could not be read.
-    void showLens(const LensKey& lens, const RecordsRead& read);
+    // Shows the lens's checks at its focal length, or why they could not be read.
+    void showLens(const LensKey& lens);
     void close();
     bool shown() const;
     // Fills the texts in the active language.
     void showTexts();
 
   private:
+    // Reads the lens's checks, at its focal length or at every one.
+    void readChecks();
     void showChecks();
     void showComparison();
     void drawTrend();
@@ -70,6 +74,7 @@ class HistoryView {
     std::vector<CheckRecord> checks_; // newest first
     std::string error_;
     bool comparing_ = false;
+    bool every_focal_length_ = false; // the serial's checks at any focal length
     QWidget* HistoryPanel = nullptr;
     QLabel* title_ = nullptr;
     QTableWidget* HistoryTable = nullptr;
@@ -77,6 +82,7 @@ class HistoryView {
     QPushButton* HistoryCompare = nullptr;
     QPushButton* HistoryExport = nullptr;
     QPushButton* HistoryClose = nullptr;
+    QPushButton* HistoryFocalLengths = nullptr; // this focal length or every one
 };
 
 } // namespace korvane

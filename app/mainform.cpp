@@ -288,6 +288,11 @@ void TMainform::buildHistoryView() {
     history_ = std::make_unique<HistoryView>(
         *this, *this, devices_.dialogs,
         HistoryHooks{
+            .read_lens = [this](const LensKey& lens) { return service_record_->checksOf(lens); },
+            .read_serial =
+                [this](const std::string& serial_number) {
+                    return service_record_->checksOfSerial(serial_number);
+                },
             .export_folder =
                 [this] {
                     const QString folder =

@@ -88,7 +88,7 @@ void TMainform::sendQueuedChecks() {
 
 void TMainform::showHistory(std::int32_t serial) {
     const LensKey lens{std::to_string(serial), state_.Meting.FocalLenght};
-    history_->showLens(lens, service_record_->checksOf(lens));
+    history_->showLens(lens);
 }
 
 void TMainform::tellRecordTrouble(const char* message_key, const std::string& reason) {

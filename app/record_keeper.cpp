@@ -62,6 +62,12 @@ RecordsRead RecordKeeper::checksOf(const LensKey& lens) {
     return read;
 }
 
+RecordsRead RecordKeeper::checksOfSerial(const std::string& serial_number) {
+    RecordsRead read;
+    runThere([this, &serial_number, &read] { read = store_->checksOfSerial(serial_number); });
+    return read;
+}
+
 RecordRead RecordKeeper::lastCheckBefore(const LensKey& lens, CheckKind kind,
                                          const QDateTime& before) {
     RecordRead read;

@@ -33,6 +33,7 @@ class RecordKeeper : public QObject {
     // Keeps the check; `done` gets the outcome on the caller's thread.
     void add(CheckRecord check, std::function<void(const RecordWrite&)> done);
     RecordsRead checksOf(const LensKey& lens);
+    RecordsRead checksOfSerial(const std::string& serial_number);
     RecordRead lastCheckBefore(const LensKey& lens, CheckKind kind, const QDateTime& before);
     // With a server: sends the queued checks; `done` gets what the round did on the caller's
     // thread.

@@ -47,6 +47,13 @@ RecordsRead ServiceRecord::checksOf(const LensKey& lens) {
     return keeper_->checksOf(lens);
 }
 
+RecordsRead ServiceRecord::checksOfSerial(const std::string& serial_number) {
+    if (!keeper_) {
+        return RecordsRead{.checks = {}, .error = no_store};
+    }
+    return keeper_->checksOfSerial(serial_number);
+}
+
 std::optional<SinceLastCheck> ServiceRecord::sinceLastCheck(std::string& missing) {
     if (!last_scale_check_) {
         missing = "this check is not in the service record";

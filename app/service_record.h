@@ -28,6 +28,8 @@ class ServiceRecord {
 
     // Every check of the lens, newest first, or why they cannot be read.
     RecordsRead checksOf(const LensKey& lens);
+    // Every check of the lens with this serial number, at any focal length, newest first.
+    RecordsRead checksOfSerial(const std::string& serial_number);
 
     // For a report of the focus-scale check last kept: the lens's completed check before it
     // and every mark's change since, or why there is none.

@@ -44,6 +44,9 @@ class RecordStore {
     virtual RecordWrite add(const CheckRecord& check) = 0;
     // Every check of the lens, newest first.
     virtual RecordsRead checksOf(const LensKey& lens) = 0;
+    // Every check of the lens with this serial number at any focal length, newest first: a
+    // zoom's checks at each of its focal lengths.
+    virtual RecordsRead checksOfSerial(const std::string& serial_number) = 0;
     // The newest completed check of this kind of the lens strictly before `before`: what a new
     // check is compared with. A cancelled check is never a comparison.
     virtual RecordRead lastCheckBefore(const LensKey& lens, CheckKind kind,

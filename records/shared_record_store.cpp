@@ -103,11 +103,23 @@ SendReport SharedRecordStore::sendQueued() {
 }
 
 SourcedChecks SharedRecordStore::checksOfAnyBench(const LensKey& lens) {
-    RecordsRead local = local_.checksOf(lens);
+    return fromAnyBench([&lens](SqlRecordStore& store) { return store.checksOf(lens); });
+}
+
+RecordsRead SharedRecordStore::checksOfSerial(const std::string& serial_number) {
+    return fromAnyBench([&serial_number](SqlRecordStore& store) {
+               return store.checksOfSerial(serial_number);
+           })
+        .read;
+}
+
+SourcedChecks
+SharedRecordStore::fromAnyBench(const std::function<RecordsRead(SqlRecordStore&)>& read) {
+    RecordsRead local = read(local_);
     if (!server_) {
         return {std::move(local), RecordSource::ThisBench};
     }
-    RecordsRead shared = server_->checksOf(lens);
+    RecordsRead shared = read(*server_);
     if (!shared.error.empty()) {
         disconnect(shared.error);
         return {std::move(local), RecordSource::ThisBench};

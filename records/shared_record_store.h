@@ -3,6 +3,7 @@
 #include "records/record_store.h"
 #include "records/sql_record_store.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,7 @@ class SharedRecordStore final : public RecordStore {
     // connected. Stored means kept in the file; queuedCount() says whether it has gone on.
     RecordWrite add(const CheckRecord& check) override;
     RecordsRead checksOf(const LensKey& lens) override { return checksOfAnyBench(lens).read; }
+    RecordsRead checksOfSerial(const std::string& serial_number) override;
     RecordRead lastCheckBefore(const LensKey& lens, CheckKind kind,
                                const QDateTime& before) override {
         return lastCheckBeforeOnAnyBench(lens, kind, before).read;
@@ -78,6 +80,9 @@ class SharedRecordStore final : public RecordStore {
 
   private:
     bool connect();
+    // The checks `read` finds on the server, with those of this bench not yet sent; this
+    // bench's alone when the server does not answer.
+    SourcedChecks fromAnyBench(const std::function<RecordsRead(SqlRecordStore&)>& read);
     void disconnect(std::string why);
 
     SqlRecordStore local_;

@@ -270,6 +270,17 @@ RecordsRead SqlRecordStore::checksOf(const LensKey& lens) {
     return readChecks(query, std::numeric_limits<std::size_t>::max());
 }
 
+RecordsRead SqlRecordStore::checksOfSerial(const std::string& serial_number) {
+    if (!available()) {
+        return {{}, unavailable_reason_};
+    }
+    QSqlQuery query = QueryOn(db_);
+    query.prepare(QString::fromLatin1(SelectCheckColumns) + " WHERE serial_number = ?" +
+                  QLatin1String(NewestFirst));
+    query.addBindValue(SqlText(serial_number));
+    return readChecks(query, std::numeric_limits<std::size_t>::max());
+}
+
 RecordRead SqlRecordStore::lastCheckBefore(const LensKey& lens, CheckKind kind,
                                            const QDateTime& before) {
     if (!available()) {

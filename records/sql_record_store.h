@@ -55,6 +55,7 @@ class SqlRecordStore final : public RecordStore {
     std::string unavailableReason() const override { return unavailable_reason_; }
     RecordWrite add(const CheckRecord& check) override;
     RecordsRead checksOf(const LensKey& lens) override;
+    RecordsRead checksOfSerial(const std::string& serial_number) override;
     RecordRead lastCheckBefore(const LensKey& lens, CheckKind kind,
                                const QDateTime& before) override;
 

@@ -244,6 +244,9 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
                         .add(ScaleCheckRecord(withoutSerial(checkedState(0.0, 0.0)), Bench, true,
                                               minute(25)))
                         .stored());
+        KorvaneState at_75_mm = checkedState(1.0, 1.0);
+        at_75_mm.ScaleCheck.focal_length_mm = 75.0;
+        ASSERT_TRUE(store.add(ScaleCheckRecord(at_75_mm, Bench, true, minute(30))).stored());
     }
     window.form.keypads().SpeedButton11Click();
     auto* keypad = window.form.findChild<QDialog*>("StoreRecallInputForm");
@@ -263,6 +266,17 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
     EXPECT_EQ(cell(0, 1), "Scale check");
     EXPECT_EQ(cell(0, 3), "bench-1");
     EXPECT_EQ(cell(0, 4), "0 outside");
+
+    // The serial alone: the lens at 75 mm too, each check with its focal length.
+    auto* focal_lengths = panel->findChild<QPushButton*>("HistoryFocalLengths");
+    EXPECT_EQ(focal_lengths->text(), "Every focal length");
+    focal_lengths->click();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(cell(0, 1), "Scale check, 75.0 mm");
+    EXPECT_EQ(cell(1, 1), "Scale check, 50.0 mm");
+    EXPECT_EQ(focal_lengths->text(), "This focal length");
+    focal_lengths->click();
+    ASSERT_EQ(table->rowCount(), 2);
 
     panel->findChild<QPushButton*>("HistoryCompare")->click();
     ASSERT_EQ(table->rowCount(), 2);

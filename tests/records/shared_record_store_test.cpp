@@ -193,6 +193,7 @@ TEST_F(SharedRecords, ReadsEveryBenchsChecksFromTheServerAndItsOwnWithout) {
     EXPECT_EQ(all.source, RecordSource::Server);
     const std::string other_id = idsOf(onTheServer()).at(0);
     EXPECT_EQ(idsOf(all.read), (std::vector<std::string>{late, other_id, early}));
+    EXPECT_EQ(idsOf(bench.checksOfSerial(SampleLens().serial_number)), idsOf(all.read));
 
     const LensKey lens = SampleLens();
     const QDateTime at_25 = checkAt(0, 25, "").checked_at;

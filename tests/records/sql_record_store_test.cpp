@@ -156,7 +156,7 @@ TEST_P(SqlRecordStoreTest, GivesALensItsOwnChecksNewestFirst) {
     // Added out of time order, with checks of a lens of another focal length and of another
     // serial number between them.
     const std::string at_30 = addOrFail(store, checkAt(lens, 30));
-    addOrFail(store, checkAt({"KV-0042", 50.0}, 40));
+    const std::string at_40_of_50_mm = addOrFail(store, checkAt({"KV-0042", 50.0}, 40));
     const std::string at_10 = addOrFail(store, checkAt(lens, 10));
     addOrFail(store, checkAt({"KV-0043", 75.0}, 50));
     const std::string at_90 = addOrFail(store, checkAt(lens, 90));
@@ -168,6 +168,10 @@ TEST_P(SqlRecordStoreTest, GivesALensItsOwnChecksNewestFirst) {
     EXPECT_EQ(idsOf(store.checksOf({"KV-0042", 75.04})), newest_first);
     EXPECT_TRUE(idsOf(store.checksOf({"KV-0042", 75.06})).empty());
     EXPECT_TRUE(idsOf(store.checksOf({"KV-004", 75.0})).empty());
+    // By the serial alone: the lens at every focal length, and no other serial.
+    EXPECT_EQ(idsOf(store.checksOfSerial("KV-0042")),
+              (std::vector<std::string>{at_90, at_40_of_50_mm, at_30, at_20, at_10}));
+    EXPECT_TRUE(idsOf(store.checksOfSerial("KV-004")).empty());
 }
 
 struct EarlierCase {
