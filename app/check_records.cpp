@@ -41,6 +41,7 @@ CheckRecord NewCheckRecord(const KorvaneState& state, const BenchIdentity& bench
                            CheckOutcome outcome, const QDateTime& at) {
     CheckRecord record;
     record.lens = LensOnBench(state, state.Meting.FocalLenght);
+    record.make_model = state.LensMakeModel;
     record.checked_at = at.toUTC();
     record.station_name = bench.station_name;
     record.operator_name = bench.operator_name;

@@ -92,6 +92,17 @@ void FocusKeypads::enableFocusDistance(bool on) {
     BitBtn11->setEnabled(on);
 }
 
+void FocusKeypads::setLensOnBench(std::int32_t serial) {
+    // A make and model typed now is this lens's; one typed for another lens is not.
+    const std::string typed = StoreRecallInputForm->makeModel();
+    if (!typed.empty()) {
+        state_.LensMakeModel = typed;
+    } else if (state_.LensSerialNumber != serial) {
+        state_.LensMakeModel.clear();
+    }
+    state_.LensSerialNumber = serial;
+}
+
 void FocusKeypads::WritePrevious(double FocalLenght, std::int32_t SerialNumber) {
     const Setup& s = state_.SetupSettings;
     LensMemory memory;
@@ -107,7 +118,7 @@ void FocusKeypads::WritePrevious(double FocalLenght, std::int32_t SerialNumber) 
     memory.MSy = s.MSy;
     memory.Squeeze = s.Squeeze;
     WriteLensMemory(state_.Dir, FocalLenght, memory);
-    state_.LensSerialNumber = SerialNumber;
+    setLensOnBench(SerialNumber);
     hooks_.lens_stored();
     hooks_.show_file_written(StationPath(StationPath(state_.Dir, LensMemoryFolderName),
                                          LensMemoryFileName(FocalLenght, SerialNumber)));
@@ -126,7 +137,7 @@ void FocusKeypads::RecallPrevious(double FocalLenght, std::int32_t SerialNumber)
     }
     // Without the actuator the lens's settings are still taken over, but the target stays
     // where it is and the scale does not claim the recalled position.
-    state_.LensSerialNumber = SerialNumber;
+    setLensOnBench(SerialNumber);
     const bool moves = !hooks_.moves_refused(true);
     if (!moves) {
         state_.FocusAtRecall = false;

@@ -60,6 +60,9 @@ class FocusKeypads {
     void RecallPrevious(double FocalLenght, std::int32_t SerialNumber);
 
   private:
+    // The lens on the bench is now this serial number's, with the make and model typed.
+    void setLensOnBench(std::int32_t serial);
+
     // Moves the target to a focus distance typed on the keypad.
     void moveToFocusDistance(double distance_m);
 

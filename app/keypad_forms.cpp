@@ -21,7 +21,7 @@ namespace korvane {
 namespace {
 
 constexpr QSize FocalClientSize{193, 233};
-constexpr QSize StoreRecallClientSize{193, 345};
+constexpr QSize StoreRecallClientSize{193, 373};
 constexpr int PanelWidth = 193;
 constexpr int KeyPanelHeight = 191;
 constexpr int KeyPointSize = 14; // digits readable at arm's length
@@ -252,16 +252,22 @@ TStoreRecallInputForm::TStoreRecallInputForm(StoreRecallHooks hooks, QWidget* pa
     setUpDialog(this, "StoreRecallInputForm", StoreRecallClientSize);
     setWindowTitle(QStringLiteral("Store- recall previous"));
 
-    QWidget* top = makePanel(this, "TopPanel", QRect(0, 0, PanelWidth, 68));
+    QWidget* top = makePanel(this, "TopPanel", QRect(0, 0, PanelWidth, 96));
     makeLabel(top, "Label3", {8, 14}, QStringLiteral("Serial number"))->adjustSize();
     Edit1 = makeValueField(top, "Edit1", QRect(125, 10, 60, 21));
     makeLabel(top, "Label1", {8, 42}, QStringLiteral("Focal Lenght"))->adjustSize();
     Edit2 = makeValueField(top, "Edit2", QRect(125, 38, 60, 21));
+    // Free text, typed on the keyboard; the service record keeps it with the lens's checks.
+    MakeModelEdit = makeEdit(top, "MakeModelEdit", QRect(8, 66, 177, 23));
+    MakeModelEdit->setReadOnly(false);
+    MakeModelEdit->setFocusPolicy(Qt::StrongFocus);
+    MakeModelEdit->setPlaceholderText(QStringLiteral("Make and model"));
+    MakeModelEdit->setMaxLength(MakeModelMaxLength);
 
     makeKeyPanel(
-        this, 68, 135, [this](int digit) { digitClick(digit); }, [this] { BitBtn14Click(); });
+        this, 96, 135, [this](int digit) { digitClick(digit); }, [this] { BitBtn14Click(); });
 
-    QWidget* bottom = makePanel(this, "BottomPanel", QRect(0, 261, PanelWidth, 84));
+    QWidget* bottom = makePanel(this, "BottomPanel", QRect(0, 289, PanelWidth, 84));
     BitBtn12 = makeButton(bottom, "BitBtn12", {4, 4}, QStringLiteral("Store"), {88, 33});
     setGlyph(BitBtn12, Glyph::UpArrow);
     connect(BitBtn12, &QPushButton::clicked, this, [this] { withSerialNumber(hooks_.store); });
@@ -276,7 +282,12 @@ TStoreRecallInputForm::TStoreRecallInputForm(StoreRecallHooks hooks, QWidget* pa
 
 void TStoreRecallInputForm::FormShow(double FocalLenght_mm) {
     Edit2->setText(QString::number(FocalLenght_mm, 'f', 1) + QStringLiteral(" mm"));
+    MakeModelEdit->clear();
     BitBtn14Click();
+}
+
+std::string TStoreRecallInputForm::makeModel() const {
+    return MakeModelEdit->text().simplified().toStdString();
 }
 
 void TStoreRecallInputForm::digitClick(int digit) {

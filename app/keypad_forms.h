@@ -74,14 +74,19 @@ struct StoreRecallHooks {
     std::function<void(const std::string& message)> show_error;
 };
 
+// The longest make and model kept: enough for "Cooke Anamorphic/i Full Frame Plus 75 mm T2.3".
+inline constexpr int MakeModelMaxLength = 80;
+
 // The serial-number keypad of the lens memory; created once after the focal-length keypad.
 class TStoreRecallInputForm : public QDialog {
   public:
     explicit TStoreRecallInputForm(StoreRecallHooks hooks, QWidget* parent = nullptr);
 
-    // Empties the serial number and shows the focal length the memory is kept under; the
-    // caller then shows the dialog modally.
+    // Empties the serial number and the make and model, and shows the focal length the memory
+    // is kept under; the caller then shows the dialog modally.
     void FormShow(double FocalLenght_mm);
+    // The make and model typed, its blanks evened out; empty when none was typed.
+    std::string makeModel() const;
 
   private:
     void digitClick(int digit);
@@ -96,6 +101,7 @@ class TStoreRecallInputForm : public QDialog {
     QPushButton* BitBtn12 = nullptr;
     QPushButton* BitBtn16 = nullptr;
     QPushButton* HistoryButton = nullptr;
+    QLineEdit* MakeModelEdit = nullptr;
 };
 
 } // namespace korvane

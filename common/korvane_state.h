@@ -55,6 +55,8 @@ struct KorvaneState {
     // The lens on the bench: the serial number last stored or recalled in the lens memory, under
     // which its checks are kept. None until then.
     std::optional<std::int32_t> LensSerialNumber;
+    // Its make and model as typed with the serial number; empty when none was.
+    std::string LensMakeModel;
 
     // The last guided check of the focus scale.
     ScaleCheckResult ScaleCheck;

@@ -351,7 +351,7 @@ TEST(KeypadForms, ClientSizesAndKeyPlaces) {
     StoreRecallBench serial_bench;
     TStoreRecallInputForm serial(serial_bench.hooks);
     EXPECT_EQ(focal.size(), QSize(193, 233));
-    EXPECT_EQ(serial.size(), QSize(193, 345));
+    EXPECT_EQ(serial.size(), QSize(193, 373));
     for (const Placement& p :
          {Placement{"BitBtn1", {4, 44, 41, 41}}, Placement{"BitBtn14", {145, 44, 41, 41}},
           Placement{"BitBtn15", {145, 91, 41, 41}}, Placement{"BitBtn8", {98, 138, 41, 41}},
@@ -360,9 +360,9 @@ TEST(KeypadForms, ClientSizesAndKeyPlaces) {
         EXPECT_EQ(placement(focal, p.name), p.in_dialog) << "focal " << p.name;
     }
     for (const Placement& p :
-         {Placement{"BitBtn1", {4, 71, 41, 41}}, Placement{"BitBtn15", {145, 118, 41, 41}},
-          Placement{"BitBtn13", {4, 212, 135, 41}}, Placement{"BitBtn12", {4, 265, 88, 33}},
-          Placement{"BitBtn16", {98, 265, 88, 34}}}) {
+         {Placement{"BitBtn1", {4, 99, 41, 41}}, Placement{"BitBtn15", {145, 146, 41, 41}},
+          Placement{"BitBtn13", {4, 240, 135, 41}}, Placement{"BitBtn12", {4, 293, 88, 33}},
+          Placement{"BitBtn16", {98, 293, 88, 34}}, Placement{"MakeModelEdit", {8, 66, 177, 23}}}) {
         EXPECT_EQ(placement(serial, p.name), p.in_dialog) << "serial " << p.name;
     }
 }

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTableWidget>
@@ -370,6 +372,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BackFocusCase{"AtInfinityShimSignReversed", true, 1, -0.00297558},
                       BackFocusCase{"AtAPresetNone", false, 0, std::nullopt}),
     [](const ::testing::TestParamInfo<BackFocusCase>& info) { return info.param.name; });
+
+// Typed on the keyboard into the lens-memory keypad's make and model, ended with Return.
+void typeMakeModel(QDialog& keypad, const QString& text) {
+    auto* field = keypad.findChild<QLineEdit*>("MakeModelEdit");
+    for (const QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+}
+
+// The make and model typed with a serial number is that lens's until another lens is stored:
+// the keypad opens empty each time, and Return in the field stores nothing.
+TEST(ServiceRecordFile, TheMakeAndModelTypedWithTheSerialGoesWithTheLensesChecks) {
+    WindowUnderTest window;
+    window.startHomed();
+    window.state().Meting.FocalLenght = 75.0;
+    const struct {
+        std::vector<const char*> serial_keys;
+        QString typed;
+        std::string make_model_after;
+    } steps[] = {
+        {{"BitBtn11", "BitBtn1"}, "Cooke  S4/i 75 ", "Cooke S4/i 75"}, // 47, blanks evened
+        {{"BitBtn11", "BitBtn1"}, "", "Cooke S4/i 75"},                // 47 again
+        {{"BitBtn11", "BitBtn2"}, "", ""},                             // 48: not the Cooke
+        {{"BitBtn11", "BitBtn2"}, "Zeiss Master Prime", "Zeiss Master Prime"},
+    };
+    auto* keypad = window.form.findChild<QDialog*>("StoreRecallInputForm");
+    for (const auto& step : steps) {
+        window.form.keypads().SpeedButton11Click();
+        const std::optional<std::int32_t> serial_before = window.state().LensSerialNumber;
+        for (const char* key : step.serial_keys) {
+            keypad->findChild<QPushButton*>(key)->click();
+        }
+        typeMakeModel(*keypad, step.typed);
+        EXPECT_EQ(window.state().LensSerialNumber, serial_before) << "Return stored nothing";
+        keypad->findChild<QPushButton*>("BitBtn12")->click(); // Store
+        EXPECT_EQ(window.state().LensMakeModel, step.make_model_after);
+        EXPECT_EQ(NewCheckRecord(window.state(), Bench, CheckKind::ScaleCheck,
+                                 CheckOutcome::Completed, minute(0))
+                      .make_model,
+                  step.make_model_after);
+    }
+}
 
 } // namespace
 } // namespace korvane
