@@ -99,6 +99,10 @@ HistoryView::HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, Hi
     title_ = overlay.title;
     HistoryTable = overlay.table;
 
+    // A check touched is the one Export writes; none touched, every check shown.
+    HistoryTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    HistoryTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+
     HistoryTrend = new QLabel(HistoryPanel);
     HistoryTrend->setObjectName(QStringLiteral("HistoryTrend"));
     HistoryTrend->setGeometry(4, 324, trend_size_px.width(), trend_size_px.height());
@@ -267,20 +271,42 @@ void HistoryView::showComparison() {
     }
 }
 
+std::optional<std::size_t> HistoryView::selectedCheck() const {
+    if (comparing_) {
+        return std::nullopt; // the rows are marks then
+    }
+    const QModelIndexList rows = HistoryTable->selectionModel()->selectedRows();
+    if (rows.size() != 1 || rows[0].row() >= static_cast<int>(checks_.size())) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(rows[0].row());
+}
+
 void HistoryView::exportChecks() {
-    const std::string proposed = "lens-" + lens_.serial_number + "-" +
-                                 QString::number(lens_.focal_length_mm, 'f', 1).toStdString() +
-                                 "mm-checks.csv";
-    const std::optional<std::string> chosen =
-        dialogs_.askSaveFileName(host_.messageText("HistoryExportTitle"), hooks_.export_folder(),
-                                 "CSV (*.csv);;JSON (*.json)", proposed);
+    const std::optional<std::size_t> one = selectedCheck();
+    std::vector<CheckRecord> exported = checks_;
+    std::string proposed = "lens-" + lens_.serial_number + "-" +
+                           QString::number(lens_.focal_length_mm, 'f', 1).toStdString() + "mm-";
+    if (one) {
+        exported = {checks_[*one]};
+        proposed += checks_[*one]
+                        .checked_at.toLocalTime()
+                        .toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                        .toStdString() +
+                    ".csv";
+    } else {
+        proposed += "checks.csv";
+    }
+    const std::optional<std::string> chosen = dialogs_.askSaveFileName(
+        host_.messageText(one ? "HistoryExportOneTitle" : "HistoryExportTitle"),
+        hooks_.export_folder(), "CSV (*.csv);;JSON (*.json)", proposed);
     if (!chosen) {
         return;
     }
     const bool json =
         QString::fromStdString(*chosen).endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
     const ExportWrite written =
-        WriteChecks(*chosen, json ? ExportFormat::Json : ExportFormat::Csv, checks_);
+        WriteChecks(*chosen, json ? ExportFormat::Json : ExportFormat::Csv, exported);
     if (!written.written()) {
         throw std::runtime_error(written.error);
     }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,10 @@ class HistoryView {
     void showChecks();
     void showComparison();
     void drawTrend();
-    // Asks for a file and writes the lens's checks there: JSON for a name ending ".json", else
-    // CSV.
+    // The row of the check touched in the list of checks; none when none is, or while comparing.
+    std::optional<std::size_t> selectedCheck() const;
+    // Asks for a file and writes there the check touched, or else every check shown: JSON for a
+    // name ending ".json", else CSV.
     void exportChecks();
 
     ScreenHost& host_;

@@ -142,6 +142,7 @@ constexpr TranslationRow messages[] = {
     {"HistoryClose", "Close", "关闭", nullptr},
     {"HistoryExport", "Export", "导出", nullptr},
     {"HistoryExportTitle", "Export the lens's checks", "导出该镜头的检查", nullptr},
+    {"HistoryExportOneTitle", "Export the check touched", "导出所选的检查", nullptr},
     {"HistoryNone", "No check of this lens is kept.", "没有此镜头的检查记录。", nullptr},
     {"HistoryNoEarlier", "There are not two completed focus-scale checks to compare.",
      "没有两次完成的对焦刻度检查可供比较。", nullptr},

@@ -299,6 +299,20 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
             .toArray();
     ASSERT_EQ(checks.size(), 2);
     EXPECT_EQ(checks[0].toObject().value("serial_number").toString(), "47");
+
+    // Back to the list, the older check touched: that check alone.
+    panel->findChild<QPushButton*>("HistoryCompare")->click();
+    table->selectRow(1);
+    window.dialogs.save_answers = {window.station.path("one-check.json")};
+    panel->findChild<QPushButton*>("HistoryExport")->click();
+    const QJsonArray one =
+        QJsonDocument::fromJson(QByteArray::fromStdString(window.station.read("one-check.json")))
+            .object()
+            .value("checks")
+            .toArray();
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].toObject().value("checked_at_utc").toString().toStdString(),
+              minute(10).toString(Qt::ISODateWithMs).toStdString());
 }
 
 TEST(MarkTrendsOf, EachMarkOverTheScaleChecksOldestFirstWithGaps) {
