@@ -97,6 +97,7 @@ HistoryView::HistoryView(QWidget& window, ScreenHost& host, Dialogs& dialogs, Hi
         MakeGraphOverlay(window, "HistoryPanel", 536, "HistoryTable", table_columns, 238);
     HistoryPanel = overlay.panel;
     title_ = overlay.title;
+    title_->setObjectName(QStringLiteral("HistoryTitle"));
     HistoryTable = overlay.table;
 
     // A check touched is the one Export writes; none touched, every check shown.
@@ -165,9 +166,18 @@ void HistoryView::showTexts() {
         return QString::fromStdString(host_.messageText(key));
     };
     const QString serial = QString::fromStdString(lens_.serial_number);
-    title_->setText(every_focal_length_
+    QString title = every_focal_length_
                         ? word("HistoryTitleEvery").arg(serial)
-                        : word("HistoryTitle").arg(serial).arg(lens_.focal_length_mm, 0, 'f', 1));
+                        : word("HistoryTitle").arg(serial).arg(lens_.focal_length_mm, 0, 'f', 1);
+    // The make and model last typed for the lens, so the technician sees it is the lens in hand.
+    const auto named = std::find_if(checks_.begin(), checks_.end(), [](const CheckRecord& check) {
+        return !check.make_model.empty();
+    });
+    if (named != checks_.end()) {
+        title += QStringLiteral(", ") + QString::fromStdString(named->make_model);
+    }
+    title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width()));
+    title_->setToolTip(title);
     HistoryFocalLengths->setText(every_focal_length_ ? word("HistoryThisFocalLength")
                                                      : word("HistoryEveryFocalLength"));
     HistoryCompare->setText(comparing_ ? word("HistoryChecks") : word("HistoryCompare"));

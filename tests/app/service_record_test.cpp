@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSysInfo>
@@ -240,8 +241,9 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
         SqlRecordStore store(window.station.path(""));
         ASSERT_TRUE(store.add(ScaleCheckRecord(checkedState(4.4, -50.0), Bench, true, minute(10)))
                         .stored());
-        ASSERT_TRUE(store.add(ScaleCheckRecord(checkedState(5.9, -40.0), Bench, true, minute(20)))
-                        .stored());
+        CheckRecord newest = ScaleCheckRecord(checkedState(5.9, -40.0), Bench, true, minute(20));
+        newest.make_model = "Cooke S4/i";
+        ASSERT_TRUE(store.add(newest).stored());
         ASSERT_TRUE(store
                         .add(ScaleCheckRecord(withoutSerial(checkedState(0.0, 0.0)), Bench, true,
                                               minute(25)))
@@ -260,6 +262,8 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
     ASSERT_FALSE(panel->isHidden());
     auto* table = window.form.findChild<QTableWidget*>("HistoryTable");
     ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(panel->findChild<QLabel*>("HistoryTitle")->text(),
+              "Service record: lens 47, 50.0 mm, Cooke S4/i");
     const auto cell = [table](int row, int column) {
         return table->item(row, column)->text().toStdString();
     };
