@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 
@@ -59,12 +60,37 @@ std::string notSqliteReason(const QString& path) {
 }
 
 // Runs one statement and drops its rows; empty on success, else the driver's error.
+// SQLite's result code for a file another connection holds; extended codes keep it in their low
+// byte.
+constexpr int SqliteBusy = 5;
+
 std::string execute(const QSqlDatabase& db, const char* statement) {
     QSqlQuery query(db);
     if (!query.exec(QLatin1String(statement))) {
         return textOf(query.lastError());
     }
     return {};
+}
+
+// A statement that must take the whole file, such as a journal mode's change, gets "database is
+// locked" at once, without SQLite's busy wait, while another program opening the same new file
+// is between the steps of making it: tried again until that program's step is done.
+std::string executeWhenFree(const QSqlDatabase& db, const char* statement) {
+    constexpr int attempts = 40;
+    constexpr unsigned long pause_ms = 50;
+    std::string failed;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        QSqlQuery query(db);
+        if (query.exec(QLatin1String(statement))) {
+            return {};
+        }
+        failed = textOf(query.lastError());
+        if ((query.lastError().nativeErrorCode().toInt() & 0xff) != SqliteBusy) {
+            break;
+        }
+        QThread::msleep(pause_ms);
+    }
+    return failed;
 }
 
 std::string newId() {
@@ -141,7 +167,7 @@ std::string SqlRecordStore::openFile() {
     // seldom enough that the sync is not felt.
     for (const char* pragma :
          {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
-        if (const std::string failed = execute(db_, pragma); !failed.empty()) {
+        if (const std::string failed = executeWhenFree(db_, pragma); !failed.empty()) {
             return std::string(pragma) + " failed: " + failed;
         }
     }
