@@ -292,28 +292,24 @@ TEST(ServiceRecordFile, TheSerialKeypadShowsTheLensesChecksAndTheirComparison) {
     EXPECT_EQ(cell(0, 3), "+1.5 mm");
     EXPECT_EQ(cell(1, 3), "+10.0 mm");
 
-    // The export: JSON for a name that ends so, the lens's checks and no other's.
-    const std::string exported = window.station.path("lens-47.json");
-    window.dialogs.save_answers = {exported};
-    panel->findChild<QPushButton*>("HistoryExport")->click();
-    const QJsonArray checks =
-        QJsonDocument::fromJson(QByteArray::fromStdString(window.station.read("lens-47.json")))
+    // Exported as JSON into the station folder's `name`: the checks written.
+    const auto exportAs = [&window, panel](const std::string& name) {
+        window.dialogs.save_answers = {window.station.path(name)};
+        panel->findChild<QPushButton*>("HistoryExport")->click();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(window.station.read(name)))
             .object()
             .value("checks")
             .toArray();
+    };
+    // The export: JSON for a name that ends so, the lens's checks and no other's.
+    const QJsonArray checks = exportAs("lens-47.json");
     ASSERT_EQ(checks.size(), 2);
     EXPECT_EQ(checks[0].toObject().value("serial_number").toString(), "47");
 
     // Back to the list, the older check touched: that check alone.
     panel->findChild<QPushButton*>("HistoryCompare")->click();
     table->selectRow(1);
-    window.dialogs.save_answers = {window.station.path("one-check.json")};
-    panel->findChild<QPushButton*>("HistoryExport")->click();
-    const QJsonArray one =
-        QJsonDocument::fromJson(QByteArray::fromStdString(window.station.read("one-check.json")))
-            .object()
-            .value("checks")
-            .toArray();
+    const QJsonArray one = exportAs("one-check.json");
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0].toObject().value("checked_at_utc").toString().toStdString(),
               minute(10).toString(Qt::ISODateWithMs).toStdString());
