@@ -211,6 +211,8 @@ void TMainform::FormClose() {
         return;
     }
     closed_ = true;
+    // A track still open is kept as the bar's closing would keep it; the store finishes it.
+    zoom_track_->endTrack(true);
     actuator_.ActuatorStop();
     if (devices_.capture.isWorking()) {
         devices_.capture.stop();

@@ -55,12 +55,13 @@ class ZoomTrackScreen {
     void showPoint(std::optional<int> index);
     // Puts the zoom-track graph into its paint box.
     void showGraph();
+    // Tells that the track ended, when it has points it was not yet kept with: the bar closed,
+    // the points deleted, or the program closed with the bar open.
+    void endTrack(bool completed);
 
   private:
     // Fills the table and has the graph drawn.
     void refreshView();
-    // Tells that the track ended, when it has points it was not yet kept with.
-    void endTrack(bool completed);
 
     KorvaneState& state_;
     Dialogs& dialogs_;

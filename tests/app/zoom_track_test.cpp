@@ -402,6 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptCase{"ClosedIsCompleted",
                                [](ZoomBench& bench) { bench.click("BitBtn12"); },
                                {{CheckOutcome::Completed, 2U}}},
+                      KeptCase{"ProgramClosedWithTheBarOpenIsCompleted",
+                               [](ZoomBench& bench) { bench.form.close(); },
+                               {{CheckOutcome::Completed, 2U}}},
                       KeptCase{"DeletedIsCancelled",
                                [](ZoomBench& bench) {
                                    bench.dialogs.answers = {MessageAnswer::Ok};
