@@ -306,6 +306,16 @@ void BenchControlWindow::addLensControls(QBoxLayout& layout) {
     });
     form->addRow(QStringLiteral("Picture noise (grey levels)"), noise);
 
+    auto* chart = new QComboBox(group);
+    chart->setObjectName(QStringLiteral("Chart"));
+    chart->addItems({QStringLiteral("Contrast"), QStringLiteral("Slanted edges")});
+    connect(chart, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (actions_.show_slanted_edges) {
+            actions_.show_slanted_edges(index == 1);
+        }
+    });
+    form->addRow(QStringLiteral("Chart"), chart);
+
     ring_ = new QComboBox(group);
     ring_->setObjectName(QStringLiteral("FocusRingMark"));
     connect(ring_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -30,6 +30,8 @@ struct BenchActions {
     // The simulated lens.
     std::function<void(int)> set_astigmatism_counts;
     std::function<void(double)> set_noise_levels;
+    // The reticle: the contrast chart (false) or the slanted-edge chart (true).
+    std::function<void(bool)> show_slanted_edges;
     // The focus ring to a mark (0-based) or to infinity; false when there is no such mark.
     std::function<bool(std::optional<int>)> turn_focus_ring;
     // The marks' errors in counts, in order; false when there are more errors than marks.
@@ -54,8 +56,8 @@ BenchWindowPlacement PlaceBenchWindow(QRect available_px, QSize expanded_size_px
 // A small window on top of the program on the simulated bench: the operator fits or removes
 // the collimator lens, moves the camera mount, pulls the controller's plug and puts it back,
 // power-cycles the controller, pulls the camera's cable and switches the line faults on and off;
-// it sets the controller's backlash, the lens's astigmatism, the picture's noise, and turns the
-// focus ring to its marks, whose engraving errors it sets.
+// it sets the controller's backlash, the lens's astigmatism, the picture's noise and the chart
+// in the collimator, and turns the focus ring to its marks, whose engraving errors it sets.
 // It has no frame of its own: its title strip moves it when dragged, with or without a window
 // manager, and its button collapses it to that strip and expands it again.
 class BenchControlWindow : public QWidget {

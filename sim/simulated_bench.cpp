@@ -66,6 +66,9 @@ void SimulatedBench::showControlWindow() {
             camera_.setAstigmatismCounts(counts);
         };
         actions.set_noise_levels = [this](double levels) { camera_.setNoiseLevels(levels); };
+        actions.show_slanted_edges = [this](bool slanted) {
+            camera_.setChart(slanted ? SimulatedChart::SlantedEdges : SimulatedChart::Contrast);
+        };
         actions.turn_focus_ring = [this](std::optional<int> mark) {
             const bool turned = focus_ring_.turnTo(mark);
             focusRingTurned();

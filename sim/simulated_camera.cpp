@@ -103,7 +103,13 @@ void SimulatedCamera::deliverFrame() {
     // Taken the moment the carriage's position is read: no exposure, no transfer.
     const auto received = std::chrono::steady_clock::now();
     const int position = actuator_position_();
-    target_.render(horizontalBlurRadiusAt(position), verticalBlurRadiusAt(position), frame_.data());
+    if (chart_ == SimulatedChart::SlantedEdges) {
+        slanted_edges_->render(horizontalBlurSigmaAt(position), verticalBlurSigmaAt(position),
+                               frame_.data());
+    } else {
+        target_.render(horizontalBlurRadiusAt(position), verticalBlurRadiusAt(position),
+                       frame_.data());
+    }
     if (!noise_by_sum_.empty()) {
         addNoise();
     }
@@ -128,6 +134,23 @@ int SimulatedCamera::horizontalBlurRadiusAt(int actuator_position) const {
 int SimulatedCamera::verticalBlurRadiusAt(int actuator_position) const {
     return blurRadiusAround(actuator_position,
                             lens_.best_focus_position + lens_.astigmatism_counts / 2);
+}
+
+double SimulatedCamera::horizontalBlurSigmaAt(int actuator_position) const {
+    return blurSigmaAround(actuator_position,
+                           lens_.best_focus_position - lens_.astigmatism_counts / 2);
+}
+
+double SimulatedCamera::verticalBlurSigmaAt(int actuator_position) const {
+    return blurSigmaAround(actuator_position,
+                           lens_.best_focus_position + lens_.astigmatism_counts / 2);
+}
+
+void SimulatedCamera::setChart(SimulatedChart chart) {
+    if (chart == SimulatedChart::SlantedEdges && !slanted_edges_) {
+        slanted_edges_.emplace(frame_width_px, frame_height_px);
+    }
+    chart_ = chart;
 }
 
 void SimulatedCamera::setNoiseLevels(double levels) {
@@ -163,14 +186,26 @@ void SimulatedCamera::addNoise() {
     }
 }
 
-int SimulatedCamera::blurRadiusAround(int actuator_position, int best_focus_position) const {
+double SimulatedCamera::exactBlurRadiusAround(int actuator_position,
+                                              int best_focus_position) const {
     const double defocus_px =
         std::abs(static_cast<double>(actuator_position) - best_focus_position) /
         lens_.counts_per_blur_pixel;
+    return std::min(std::hypot(lens_.best_focus_blur_px, defocus_px),
+                    static_cast<double>(lens_.max_blur_radius));
+}
+
+int SimulatedCamera::blurRadiusAround(int actuator_position, int best_focus_position) const {
     // Whole pixels only: a box blur between whole radii would lose and regain the chart's
     // finest bars as the box's width passes their period.
-    const long radius = std::lround(std::hypot(lens_.best_focus_blur_px, defocus_px));
-    return static_cast<int>(std::min<long>(radius, lens_.max_blur_radius));
+    return static_cast<int>(
+        std::lround(exactBlurRadiusAround(actuator_position, best_focus_position)));
+}
+
+double SimulatedCamera::blurSigmaAround(int actuator_position, int best_focus_position) const {
+    // A box 2r + 1 pixels wide has a variance of r (r + 1) / 3.
+    const double radius = exactBlurRadiusAround(actuator_position, best_focus_position);
+    return std::sqrt(radius * (radius + 1.0) / 3.0);
 }
 
 } // namespace korvane

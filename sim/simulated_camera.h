@@ -2,6 +2,7 @@
 
 #include "platform/capture_device.h"
 #include "platform/contrast_lut.h"
+#include "sim/slanted_edge_chart.h"
 #include "sim/test_target.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct SimulatedLens {
     // spike one blur step wide; 0: none, perfectly sharp at focus.
     double best_focus_blur_px = 0.0;
 };
+
+// The reticle in the collimator: the contrast chart the focus measure is made for, or the
+// slanted-edge chart for measuring the lens's MTF.
+enum class SimulatedChart { Contrast, SlantedEdges };
 
 // Who times the simulated camera's pictures: its own timer at the frame rate, as a camera
 // does, or the caller alone through deliverFrame() (tests that run faster than real time and
@@ -73,6 +79,14 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     int blurRadiusAt(int actuator_position) const;
     int horizontalBlurRadiusAt(int actuator_position) const;
     int verticalBlurRadiusAt(int actuator_position) const;
+    // The slanted-edge chart's Gaussian spot at an actuator position, its standard deviation
+    // along the rows and down the columns: a box blur's of the same (unrounded) radius, so both
+    // charts blur alike through focus.
+    double horizontalBlurSigmaAt(int actuator_position) const;
+    double verticalBlurSigmaAt(int actuator_position) const;
+    // Puts the other reticle in; the slanted-edge chart is drawn when first chosen.
+    void setChart(SimulatedChart chart);
+    SimulatedChart chart() const { return chart_; }
     const SimulatedLens& lens() const { return lens_; }
     // The lens's focus ring turned: it is sharp at another position.
     void setBestFocusPosition(int actuator_position) {
@@ -83,12 +97,16 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     const std::string& formatName() const { return format_name_; }
 
   private:
+    double exactBlurRadiusAround(int actuator_position, int best_focus_position) const;
     int blurRadiusAround(int actuator_position, int best_focus_position) const;
+    double blurSigmaAround(int actuator_position, int best_focus_position) const;
     void addNoise();
 
     std::function<int()> actuator_position_;
     SimulatedLens lens_;
     TestTarget target_;
+    SimulatedChart chart_ = SimulatedChart::Contrast;
+    std::optional<SlantedEdgeChart> slanted_edges_;
     ContrastLut contrast_;
     QTimer frame_timer_;
     FramePacing pacing_;

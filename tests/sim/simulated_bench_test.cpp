@@ -87,7 +87,7 @@ namespace korvane {
 namespace {
 
 // The lens and drive controls act on the bench's controller, camera and focus ring.
-TEST(SimulatedBench, TheWindowSetsBacklashAstigmatismNoiseAndTheFocusRing) {
+TEST(SimulatedBench, TheWindowSetsBacklashAstigmatismNoiseChartAndTheFocusRing) {
     SimulatedBench bench;
     bench.setFocusRingMarks({{"10 m", 230000, 0}, {"3 m", 210000, 0}});
     bench.showControlWindow();
@@ -99,7 +99,8 @@ TEST(SimulatedBench, TheWindowSetsBacklashAstigmatismNoiseAndTheFocusRing) {
     auto* ring = window->findChild<QComboBox*>(QStringLiteral("FocusRingMark"));
     auto* errors = window->findChild<QLineEdit*>(QStringLiteral("MarkErrors"));
     auto* problem = window->findChild<QLabel*>(QStringLiteral("MarkErrorsProblem"));
-    ASSERT_TRUE(backlash && astigmatism && noise && ring && errors && problem);
+    auto* chart = window->findChild<QComboBox*>(QStringLiteral("Chart"));
+    ASSERT_TRUE(backlash && astigmatism && noise && ring && errors && problem && chart);
 
     backlash->setValue(250);
     EXPECT_EQ(bench.controller().backlashCounts(), 250);
@@ -107,6 +108,10 @@ TEST(SimulatedBench, TheWindowSetsBacklashAstigmatismNoiseAndTheFocusRing) {
     EXPECT_EQ(bench.camera().lens().astigmatism_counts, 800);
     noise->setValue(3.5);
     EXPECT_DOUBLE_EQ(bench.camera().lens().noise_levels, 3.5);
+    chart->setCurrentIndex(1);
+    EXPECT_EQ(bench.camera().chart(), SimulatedChart::SlantedEdges);
+    chart->setCurrentIndex(0);
+    EXPECT_EQ(bench.camera().chart(), SimulatedChart::Contrast);
 
     ASSERT_EQ(ring->count(), 3) << "infinity and the two marks";
     ring->setCurrentIndex(2);
