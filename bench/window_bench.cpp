@@ -244,7 +244,9 @@ void BM_AtRest(benchmark::State& state) {
     korvane.SetupSettings.MSy = static_cast<int>(state.range(0));
     korvane.MeasureAreaX = BenchStartX;
     korvane.MeasureAreaY = BenchStartY;
-    const std::string reply = "`l123456`:14`\r\n";
+    // A carriage at rest away from the end stop, the mount in its short reference position
+    // (inputs 15 less bit 8): no warning blinks, as on a bench in use.
+    const std::string reply = "`l123456`:7`\r\n";
     std::vector<double> latencies_ms;
     double cpu_share = 0.0;
     double port_share = 0.0;
