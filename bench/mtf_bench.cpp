@@ -190,36 +190,27 @@ double ReferenceMtf50(const EdgeRegion& region) {
     return 0.5;
 }
 
-void BM_SlantedEdgeMtf(benchmark::State& state) {
-    const testing::EdgeScene scene = BenchScene();
-    const auto picture = testing::RenderEdge(scene);
-    const EdgeRegion region = testing::RegionOf(picture, scene);
-    double mtf50 = 0.0;
-    for (auto _ : state) {
-        const EdgeMtf mtf = MeasureSlantedEdgeMtf(region);
-        mtf50 = mtf.mtf50_cycles_per_pixel.value_or(0.0);
-        benchmark::DoNotOptimize(mtf50);
-    }
-    state.counters["mtf50_cycles_per_pixel"] = mtf50;
-    state.counters["true_mtf50_cycles_per_pixel"] =
-        testing::TrueMtf50(scene.blur_sigma_pixels, scene.angle_degrees);
+double ProductMtf50(const EdgeRegion& region) {
+    return MeasureSlantedEdgeMtf(region).mtf50_cycles_per_pixel.value_or(0.0);
 }
-BENCHMARK(BM_SlantedEdgeMtf)->Unit(benchmark::kMicrosecond);
 
-void BM_SlantedEdgeMtfReference(benchmark::State& state) {
+// One 100 x 200 region measured by `measure`; both report their MTF50 beside the true one, so
+// the run shows they agree.
+void BM_SlantedEdge(benchmark::State& state, double (*measure)(const EdgeRegion&)) {
     const testing::EdgeScene scene = BenchScene();
     const auto picture = testing::RenderEdge(scene);
     const EdgeRegion region = testing::RegionOf(picture, scene);
     double mtf50 = 0.0;
     for (auto _ : state) {
-        mtf50 = ReferenceMtf50(region);
+        mtf50 = measure(region);
         benchmark::DoNotOptimize(mtf50);
     }
     state.counters["mtf50_cycles_per_pixel"] = mtf50;
     state.counters["true_mtf50_cycles_per_pixel"] =
         testing::TrueMtf50(scene.blur_sigma_pixels, scene.angle_degrees);
 }
-BENCHMARK(BM_SlantedEdgeMtfReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SlantedEdge, Mtf, ProductMtf50)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SlantedEdge, MtfReference, ReferenceMtf50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace korvane

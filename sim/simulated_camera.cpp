@@ -122,28 +122,32 @@ void SimulatedCamera::deliverFrame() {
     }
 }
 
+int SimulatedCamera::horizontalBestFocus() const {
+    return lens_.best_focus_position - lens_.astigmatism_counts / 2;
+}
+
+int SimulatedCamera::verticalBestFocus() const {
+    return lens_.best_focus_position + lens_.astigmatism_counts / 2;
+}
+
 int SimulatedCamera::blurRadiusAt(int actuator_position) const {
     return blurRadiusAround(actuator_position, lens_.best_focus_position);
 }
 
 int SimulatedCamera::horizontalBlurRadiusAt(int actuator_position) const {
-    return blurRadiusAround(actuator_position,
-                            lens_.best_focus_position - lens_.astigmatism_counts / 2);
+    return blurRadiusAround(actuator_position, horizontalBestFocus());
 }
 
 int SimulatedCamera::verticalBlurRadiusAt(int actuator_position) const {
-    return blurRadiusAround(actuator_position,
-                            lens_.best_focus_position + lens_.astigmatism_counts / 2);
+    return blurRadiusAround(actuator_position, verticalBestFocus());
 }
 
 double SimulatedCamera::horizontalBlurSigmaAt(int actuator_position) const {
-    return blurSigmaAround(actuator_position,
-                           lens_.best_focus_position - lens_.astigmatism_counts / 2);
+    return blurSigmaAround(actuator_position, horizontalBestFocus());
 }
 
 double SimulatedCamera::verticalBlurSigmaAt(int actuator_position) const {
-    return blurSigmaAround(actuator_position,
-                           lens_.best_focus_position + lens_.astigmatism_counts / 2);
+    return blurSigmaAround(actuator_position, verticalBestFocus());
 }
 
 void SimulatedCamera::setChart(SimulatedChart chart) {

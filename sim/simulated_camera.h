@@ -97,6 +97,9 @@ class SimulatedCamera : public QObject, public CaptureDevice {
     const std::string& formatName() const { return format_name_; }
 
   private:
+    // Where lines along the rows and down the columns are sharpest.
+    int horizontalBestFocus() const;
+    int verticalBestFocus() const;
     double exactBlurRadiusAround(int actuator_position, int best_focus_position) const;
     int blurRadiusAround(int actuator_position, int best_focus_position) const;
     double blurSigmaAround(int actuator_position, int best_focus_position) const;
