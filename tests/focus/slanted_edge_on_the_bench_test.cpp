@@ -1,3 +1,4 @@
+#include "focus/edge_regions.h"
 #include "focus/slanted_edge_mtf.h"
 #include "sim/simulated_camera.h"
 
@@ -90,6 +91,74 @@ INSTANTIATE_TEST_SUITE_P(
                       BenchMtfCase{300, 1200, 0.0, 0.02}, BenchMtfCase{200, 0, 2.0, 0.05},
                       BenchMtfCase{-900, 600, 2.0, 0.05}),
     caseName);
+
+struct AreaCase {
+    const char* name;
+    PixelRect area;
+    bool finds_edges;
+    double noise_levels = 0.0;
+};
+
+class EdgeRegionsOnTheBench : public ::testing::TestWithParam<AreaCase> {};
+
+// The measure area where a technician puts it: over a corner of a square the regions are found
+// on its two sides, clear of the corner and of the next square's edge, and measure the spot's
+// MTF50; inside a square or on the light field between them there is nothing to find.
+TEST_P(EdgeRegionsOnTheBench, FindsRegionsThatMeasureTheSpot) {
+    const AreaCase c = GetParam();
+    SimulatedLens lens;
+    lens.astigmatism_counts = 600;
+    lens.noise_levels = c.noise_levels;
+    int position = lens.best_focus_position + 200;
+    SimulatedCamera camera([&position] { return position; }, lens, FramePacing::ByCaller);
+    camera.setChart(SimulatedChart::SlantedEdges);
+    std::vector<EdgeMtf> measured;
+    EdgeRegionsFound found;
+    camera.setFrameHandler([&](const FrameView& frame) {
+        const std::uint8_t* first = frame.row(c.area.top) + 3 * c.area.left + 1;
+        found =
+            FindEdgeRegions(EdgeRegion{first, frame.stride_bytes, 3, c.area.width, c.area.height});
+        for (const auto& rect : {found.near_vertical, found.near_horizontal}) {
+            if (rect) {
+                measured.push_back(MeasureSlantedEdgeMtf(
+                    EdgeRegion{first + rect->top * frame.stride_bytes + 3 * rect->left,
+                               frame.stride_bytes, 3, rect->width, rect->height}));
+            }
+        }
+    });
+    camera.deliverFrame();
+    if (!c.finds_edges) {
+        EXPECT_FALSE(found.near_vertical.has_value());
+        EXPECT_FALSE(found.near_horizontal.has_value());
+        return;
+    }
+    ASSERT_TRUE(found.near_vertical && found.near_horizontal);
+    ASSERT_EQ(measured.size(), 2u);
+    const double sigma_rows = camera.horizontalBlurSigmaAt(position);
+    const double sigma_columns = camera.verticalBlurSigmaAt(position);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const EdgeRun run = i == 0 ? EdgeRun::NearVertical : EdgeRun::NearHorizontal;
+        ASSERT_TRUE(measured[i].measured()) << EdgeMtfVerdictText(measured[i].verdict);
+        const double truth = SlantedEdgeChart::TrueEdgeMtf50(run, sigma_rows, sigma_columns);
+        const double tolerance = c.noise_levels > 0 ? 0.05 : 0.02;
+        EXPECT_NEAR(measured[i].mtf50_cycles_per_pixel.value_or(0.5), truth, tolerance * truth)
+            << i;
+    }
+    EXPECT_GE(found.near_vertical->height, 100);
+    EXPECT_GE(found.near_horizontal->width, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, EdgeRegionsOnTheBench,
+    ::testing::Values(AreaCase{"OverTheBottomRightCorner", {580, 580, 300, 300}, true},
+                      AreaCase{"OverTheTopLeftCorner", {330, 330, 300, 300}, true},
+                      AreaCase{"WideOverTwoSquares", {300, 300, 1000, 600}, true},
+                      AreaCase{"InsideASquare", {540, 540, 120, 120}, false},
+                      AreaCase{"OnTheLightField", {760, 760, 90, 90}, false},
+                      AreaCase{"OverACornerInNoise", {580, 580, 300, 300}, true, 3.0},
+                      AreaCase{"InsideASquareInNoise", {540, 540, 120, 120}, false, 3.0},
+                      AreaCase{"OnTheLightFieldInNoise", {760, 760, 90, 90}, false, 3.0}),
+    [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace korvane
