@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPixmapCache>
 
 #include <QDialog>
 #include <QMessageBox>
@@ -116,10 +117,14 @@ std::optional<std::string> QtDialogs::askSaveFileName(const std::string& title,
     QFileDialog dialog(parent_, QString::fromStdString(title), start,
                        QString::fromStdString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return dialog.selectedFiles().front().toStdString();
+    const bool chosen = run(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const std::optional<std::string> name =
+        chosen ? std::optional(dialog.selectedFiles().front().toStdString()) : std::nullopt;
+    // Every file dialog makes its icons anew, and their pictures stay in Qt's pixmap cache after
+    // it closes: about 25 kB a report, so the program grew all day until the cache's 10 MB
+    // limit. Dropping the cache costs only a redraw of the few pictures the window keeps there.
+    QPixmapCache::clear();
+    return name;
 }
 
 } // namespace korvane
