@@ -35,12 +35,6 @@ constexpr int ReferencePointSize = 7;
 constexpr int HistoryLeft = 27;
 constexpr int MaxAutomaticGain = 25;
 
-// Texts go on with their top-left corner at the point and leave the picture behind them showing.
-void textOut(QPainter& painter, int x, int y, const QString& text) {
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
 QFont boldFont(int point_size = 0) {
     QFont font = FocusScaleFont(point_size);
     font.setBold(true);
@@ -69,7 +63,7 @@ void levelLine(QPainter& painter, QColor colour, Qt::PenStyle style, int Hoogte,
                const QString& label) {
     painter.setPen(QPen(colour, 1, style));
     painter.drawLine(LevelLineLeft, Hoogte - 61 - h, LevelLineRight, Hoogte - 61 - h);
-    textOut(painter, LevelTextLeft, Hoogte - 66 - h, label);
+    DrawTextAt(painter, LevelTextLeft, Hoogte - 66 - h, label);
 }
 
 void peakLines(QPainter& painter, const KorvaneState& state, double ScaleY, int Hoogte,
@@ -88,7 +82,7 @@ void referenceLines(QPainter& painter, const KorvaneState& state, double ScaleY,
         const int h = heightOf(ScaleY, value);
         painter.setFont(boldFont(ReferencePointSize));
         levelLine(painter, colour, Qt::DashLine, Hoogte, h, words.reference);
-        textOut(painter, 1, Hoogte - 66 - h, QString::number(h));
+        DrawTextAt(painter, 1, Hoogte - 66 - h, QString::number(h));
         painter.setFont(boldFont());
     }
 }
@@ -141,8 +135,8 @@ QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const Contra
 
     painter.setPen(Qt::white);
     if (state.ChangeGraphGain) {
-        textOut(painter, 140, 10,
-                QStringLiteral("Graph Gain: ") + QString::number(settings.GraphGain));
+        DrawTextAt(painter, 140, 10,
+                   QStringLiteral("Graph Gain: ") + QString::number(settings.GraphGain));
     }
 
     painter.setPen(QPen(Qt::white, 2));
@@ -150,9 +144,9 @@ QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const Contra
     painter.drawLine(AxisLeft, base, breedte - 10, base);
 
     painter.setPen(Qt::white);
-    textOut(painter, 43, Hoogte - 20, words.h_contrast);
-    textOut(painter, 123, Hoogte - 20, words.v_contrast);
-    textOut(painter, 225, Hoogte - 20, words.delta);
+    DrawTextAt(painter, 43, Hoogte - 20, words.h_contrast);
+    DrawTextAt(painter, 123, Hoogte - 20, words.v_contrast);
+    DrawTextAt(painter, 225, Hoogte - 20, words.delta);
 
     painter.setPen(QPen(WindowFrame, 1, Qt::DashDotDotLine));
     for (int k = 1; k <= GridLines; ++k) {

@@ -44,6 +44,11 @@ QString presetLabel(const KorvaneState& state) {
 
 } // namespace
 
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
 QFont FocusScaleFont(int point_size) {
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 namespace korvane {
 
 inline constexpr int FocusScaleWidth = 920; // the fine scale's paint box
@@ -53,6 +55,8 @@ struct FineScaleDrawing {
 
 // The font texts are drawn in; size 0 is the default size of the drawings.
 QFont FocusScaleFont(int point_size = 0);
+// Draws `text` with its top-left corner at (x, y), the picture behind it showing.
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text);
 
 // The fine focus scale: pointer, focus distance, labels and icons. Sets Meting.FocalDistance
 // (while the offset is shown) and Feet and Inches (without the collimator lens).

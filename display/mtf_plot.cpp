@@ -18,10 +18,6 @@ constexpr double Nyquist = 0.5;
 constexpr double GridStepCyclesPerPixel = 0.1;
 constexpr double GridStepModulation = 0.25;
 
-void textOut(QPainter& painter, int x, int y, const QString& text) {
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
 QPointF pointOf(const QRectF& plot, double frequency, double modulation) {
     const double m = std::clamp(modulation, 0.0, 1.0);
     return {plot.left() + plot.width() * frequency / Nyquist, plot.bottom() - plot.height() * m};
@@ -76,7 +72,7 @@ QImage DrawMtfPlot(const std::optional<EdgeMtf>& vertical_edge,
     QPainter painter(&image);
     painter.setFont(FocusScaleFont(0));
     painter.setPen(Qt::white);
-    textOut(painter, MtfPlotLeftPx, 4, words.title);
+    DrawTextAt(painter, MtfPlotLeftPx, 4, words.title);
 
     const QRectF plot(MtfPlotLeftPx, MtfPlotTopPx,
                       size.width() - MtfPlotLeftPx - MtfPlotRightMarginPx, MtfPlotHeightPx);
@@ -99,18 +95,18 @@ QImage DrawMtfPlot(const std::optional<EdgeMtf>& vertical_edge,
 
     painter.setPen(Qt::white);
     const int axis_y = static_cast<int>(plot.bottom()) + 4;
-    textOut(painter, MtfPlotLeftPx, axis_y, QStringLiteral("0"));
+    DrawTextAt(painter, MtfPlotLeftPx, axis_y, QStringLiteral("0"));
     const QString nyquist = QStringLiteral("0.5 cy/px");
-    textOut(painter,
-            static_cast<int>(plot.right()) - painter.fontMetrics().horizontalAdvance(nyquist),
-            axis_y, nyquist);
-    textOut(painter, 4, MtfPlotTopPx, QStringLiteral("1"));
+    DrawTextAt(painter,
+               static_cast<int>(plot.right()) - painter.fontMetrics().horizontalAdvance(nyquist),
+               axis_y, nyquist);
+    DrawTextAt(painter, 4, MtfPlotTopPx, QStringLiteral("1"));
     painter.setPen(Red);
-    textOut(painter, MtfPlotLeftPx, axis_y + 2 * MtfTextLinePx,
-            MtfFigureLine(words.vertical_edge, vertical_edge, optics, words));
+    DrawTextAt(painter, MtfPlotLeftPx, axis_y + 2 * MtfTextLinePx,
+               MtfFigureLine(words.vertical_edge, vertical_edge, optics, words));
     painter.setPen(Yellow);
-    textOut(painter, MtfPlotLeftPx, axis_y + 3 * MtfTextLinePx,
-            MtfFigureLine(words.horizontal_edge, horizontal_edge, optics, words));
+    DrawTextAt(painter, MtfPlotLeftPx, axis_y + 3 * MtfTextLinePx,
+               MtfFigureLine(words.horizontal_edge, horizontal_edge, optics, words));
     return image;
 }
 

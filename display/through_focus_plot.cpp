@@ -17,10 +17,6 @@ const QColor Red(0xFF, 0x00, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Frame(100, 100, 100);
 
-void textOut(QPainter& painter, int x, int y, const QString& text) {
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
 QString millimetres(double mm) {
     return QString::number(mm, 'f', 3) + QStringLiteral(" mm");
 }
@@ -63,7 +59,7 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
     QPainter painter(&image);
     painter.setFont(FocusScaleFont(0));
     painter.setPen(Qt::white);
-    textOut(painter, ThroughFocusPlotLeftPx, 4, words.title);
+    DrawTextAt(painter, ThroughFocusPlotLeftPx, 4, words.title);
 
     const QRect plot(ThroughFocusPlotLeftPx, ThroughFocusPlotTopPx,
                      size.width() - ThroughFocusPlotLeftPx - ThroughFocusPlotRightMarginPx,
@@ -74,7 +70,7 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
     const auto& samples = record.samples();
     if (samples.empty()) {
         painter.setPen(Qt::white);
-        textOut(painter, plot.left() + 8, plot.center().y(), words.empty);
+        DrawTextAt(painter, plot.left() + 8, plot.center().y(), words.empty);
     } else {
         const auto [low, high] =
             std::minmax_element(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
@@ -119,27 +115,29 @@ QImage DrawThroughFocusPlot(const ThroughFocusRecord& record, const ThroughFocus
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
         painter.setPen(Qt::white);
-        textOut(painter, plot.left(), plot.bottom() + 4, millimetres(TargetTravelMm(first_counts)));
+        DrawTextAt(painter, plot.left(), plot.bottom() + 4,
+                   millimetres(TargetTravelMm(first_counts)));
         const QString last = millimetres(TargetTravelMm(high->position_counts));
-        textOut(painter, plot.right() - painter.fontMetrics().horizontalAdvance(last),
-                plot.bottom() + 4, last);
+        DrawTextAt(painter, plot.right() - painter.fontMetrics().horizontalAdvance(last),
+                   plot.bottom() + 4, last);
     }
 
     int y = plot.bottom() + 4 + 2 * ThroughFocusTextLinePx;
     painter.setPen(Red);
-    textOut(painter, 4, y, ThroughFocusPeakLine(words.h_peak, fits.h, words));
+    DrawTextAt(painter, 4, y, ThroughFocusPeakLine(words.h_peak, fits.h, words));
     y += ThroughFocusTextLinePx;
     painter.setPen(Yellow);
-    textOut(painter, 4, y, ThroughFocusPeakLine(words.v_peak, fits.v, words));
+    DrawTextAt(painter, 4, y, ThroughFocusPeakLine(words.v_peak, fits.v, words));
     y += ThroughFocusTextLinePx;
     painter.setPen(Qt::white);
     const std::optional<double> astigmatism = AstigmatismMm(fits);
-    textOut(painter, 4, y,
-            words.astigmatism + QStringLiteral(": ") +
-                (astigmatism ? millimetres(*astigmatism) : QStringLiteral("-")));
+    DrawTextAt(painter, 4, y,
+               words.astigmatism + QStringLiteral(": ") +
+                   (astigmatism ? millimetres(*astigmatism) : QStringLiteral("-")));
     if (fits.landing) {
         y += ThroughFocusTextLinePx;
-        textOut(painter, 4, y, ThroughFocusPeakLine(fits.landing->name, fits.landing->fit, words));
+        DrawTextAt(painter, 4, y,
+                   ThroughFocusPeakLine(fits.landing->name, fits.landing->fit, words));
     }
 
     return image;

@@ -33,12 +33,6 @@ constexpr int ExtremeLineLeft = 110;
 constexpr QPoint HighestLabel{65, 10};
 constexpr QPoint LowestLabel{60, 100};
 
-// Texts go on with their top-left corner at the point and leave the lines behind them showing.
-void textOut(QPainter& painter, int x, int y, const QString& text) {
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
 // Pixels above (negative) or below the axis of a deviation. Scaling by the ratio to the largest
 // deviation, rather than by 50 / largest, keeps the largest exactly 50 pixels out: the product
 // of the rounded gain and the deviation can fall just short of 50 and truncate to 49.
@@ -68,7 +62,7 @@ QImage ZoomTrackDraw(const KorvaneState& state) {
         const int x = AxisX + i * blok;
         painter.drawLine(x, TickTop, x, AxisY);
         if (i >= 1) {
-            textOut(painter, x + NumberOffsetX, NumberY, QString::number(i));
+            DrawTextAt(painter, x + NumberOffsetX, NumberY, QString::number(i));
         }
         HoogsteBFO = std::max(HoogsteBFO, std::abs(state.ZoomTrack[i].BFAfwijking));
     }
@@ -83,8 +77,8 @@ QImage ZoomTrackDraw(const KorvaneState& state) {
         painter.drawPolyline(curve);
     }
     const QString extreme = DeviationText(HoogsteBFO);
-    textOut(painter, HighestLabel.x(), HighestLabel.y(), extreme);
-    textOut(painter, LowestLabel.x(), LowestLabel.y(), QLatin1Char('-') + extreme);
+    DrawTextAt(painter, HighestLabel.x(), HighestLabel.y(), extreme);
+    DrawTextAt(painter, LowestLabel.x(), LowestLabel.y(), QLatin1Char('-') + extreme);
 
     painter.setPen(QPen(Silver, 1, Qt::DotLine));
     for (const double extreme_mm : {HoogsteBFO, -HoogsteBFO}) {

@@ -101,7 +101,7 @@ double SlantedEdgeChart::squareCentreY(int row) {
 SlantedEdgeChart::SlantedEdgeChart(int width, int height)
     : width_(width), height_(height),
       sharp_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      columns_(sharp_.size()) {
+      columns_(sharp_.size()), row_sum_(static_cast<std::size_t>(width)) {
     const double cos_t = std::cos(turnRadians());
     const double sin_t = std::sin(turnRadians());
     for (int y = 0; y < height_; ++y) {
@@ -140,24 +140,24 @@ void SlantedEdgeChart::render(double sigma_along_rows_px, double sigma_down_colu
         kernel_.push_back(static_cast<float>(w));
     }
     const int reach = static_cast<int>(kernel_.size() / 2);
-    std::vector<float> padded(width + 2 * static_cast<std::size_t>(reach));
-    std::vector<float> sum(width);
+    padded_.resize(width + 2 * static_cast<std::size_t>(reach));
     for (int y = 0; y < height_; ++y) {
         const float* row = columns_.data() + static_cast<std::size_t>(y) * width;
-        std::fill(padded.begin(), padded.begin() + reach, row[0]);
-        std::copy(row, row + width, padded.begin() + reach);
-        std::fill(padded.end() - reach, padded.end(), row[width - 1]);
-        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::fill(padded_.begin(), padded_.begin() + reach, row[0]);
+        std::copy(row, row + width, padded_.begin() + reach);
+        std::fill(padded_.end() - reach, padded_.end(), row[width - 1]);
+        std::fill(row_sum_.begin(), row_sum_.end(), 0.0f);
         for (std::size_t k = 0; k < kernel_.size(); ++k) {
             const float weight = kernel_[k];
-            const float* in = padded.data() + k;
+            const float* in = padded_.data() + k;
             for (std::size_t x = 0; x < width; ++x) {
-                sum[x] += weight * in[x];
+                row_sum_[x] += weight * in[x];
             }
         }
         std::uint8_t* out = bgr + static_cast<std::size_t>(y) * width * 3;
         for (std::size_t x = 0; x < width; ++x) {
-            const auto level = static_cast<std::uint8_t>(std::clamp(sum[x] + 0.5f, 0.0f, 255.0f));
+            const auto level =
+                static_cast<std::uint8_t>(std::clamp(row_sum_[x] + 0.5f, 0.0f, 255.0f));
             out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = level;
         }
     }

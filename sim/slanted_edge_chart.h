@@ -30,7 +30,8 @@ class SlantedEdgeChart {
     int height() const { return height_; }
 
     // Writes the picture blurred by Gaussian spots of standard deviation `sigma_along_rows_px`
-    // and `sigma_down_columns_px` (0: sharp) as blue-green-red rows of width * 3 bytes.
+    // and `sigma_down_columns_px` (0: sharp) as blue-green-red rows of width * 3 bytes. Allocates
+    // only the two spots' kernels, a few dozen weights.
     void render(double sigma_along_rows_px, double sigma_down_columns_px, std::uint8_t* bgr);
 
     // The centre of square `column`, `row` of the grid, in pixels.
@@ -52,6 +53,8 @@ class SlantedEdgeChart {
     std::vector<float> sharp_;   // grey levels
     std::vector<float> columns_; // scratch: blurred down the columns
     std::vector<float> kernel_;  // scratch
+    std::vector<float> padded_;  // scratch: a row with its border pixels repeated outward
+    std::vector<float> row_sum_; // scratch
 };
 
 } // namespace korvane
