@@ -72,6 +72,14 @@ CheckRecord bareCheck() {
     return check;
 }
 
+// An auto-focus run that found no peak: kept, with nothing measured.
+CheckRecord failedAutoFocus() {
+    CheckRecord check = bareCheck();
+    check.kind = CheckKind::AutoFocus;
+    check.outcome = CheckOutcome::Failed;
+    return check;
+}
+
 CheckRecord withOwnId() {
     CheckRecord check = fullCheck();
     check.record_id = "from-bench-south-0001";
@@ -124,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
             RoundTripCase{"FullScaleCheck", fullCheck},
             RoundTripCase{"ZoomTrack", [] { return ofKind(CheckKind::ZoomTrack); }},
             RoundTripCase{"AutoFocus", [] { return ofKind(CheckKind::AutoFocus); }},
+            RoundTripCase{"FailedAutoFocus", failedAutoFocus},
             RoundTripCase{"ThroughFocus", [] { return ofKind(CheckKind::ThroughFocus); }},
             RoundTripCase{"BackFocusOffset", [] { return ofKind(CheckKind::BackFocusOffset); }},
             RoundTripCase{"Report", [] { return ofKind(CheckKind::Report); }},
