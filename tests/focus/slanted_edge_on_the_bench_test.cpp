@@ -1,3 +1,4 @@
+#include "focus/area_mtf.h"
 #include "focus/edge_regions.h"
 #include "focus/slanted_edge_mtf.h"
 #include "sim/simulated_camera.h"
@@ -112,40 +113,37 @@ TEST_P(EdgeRegionsOnTheBench, FindsRegionsThatMeasureTheSpot) {
     int position = lens.best_focus_position + 200;
     SimulatedCamera camera([&position] { return position; }, lens, FramePacing::ByCaller);
     camera.setChart(SimulatedChart::SlantedEdges);
-    std::vector<EdgeMtf> measured;
-    EdgeRegionsFound found;
+    AreaMtf found;
     camera.setFrameHandler([&](const FrameView& frame) {
-        const std::uint8_t* first = frame.row(c.area.top) + 3 * c.area.left + 1;
-        found =
-            FindEdgeRegions(EdgeRegion{first, frame.stride_bytes, 3, c.area.width, c.area.height});
-        for (const auto& rect : {found.near_vertical, found.near_horizontal}) {
-            if (rect) {
-                measured.push_back(MeasureSlantedEdgeMtf(
-                    EdgeRegion{first + rect->top * frame.stride_bytes + 3 * rect->left,
-                               frame.stride_bytes, 3, rect->width, rect->height}));
-            }
-        }
+        found = MeasureAreaMtf(EdgeRegion{frame.row(c.area.top) + 3 * c.area.left + 1,
+                                          frame.stride_bytes, 3, c.area.width, c.area.height});
     });
     camera.deliverFrame();
     if (!c.finds_edges) {
-        EXPECT_FALSE(found.near_vertical.has_value());
-        EXPECT_FALSE(found.near_horizontal.has_value());
+        EXPECT_FALSE(found.vertical_region.has_value());
+        EXPECT_FALSE(found.horizontal_region.has_value());
+        EXPECT_FALSE(found.vertical_edge.has_value());
+        EXPECT_FALSE(found.horizontal_edge.has_value());
         return;
     }
-    ASSERT_TRUE(found.near_vertical && found.near_horizontal);
-    ASSERT_EQ(measured.size(), 2u);
+    ASSERT_TRUE(found.vertical_region && found.horizontal_region);
+    ASSERT_TRUE(found.vertical_edge && found.horizontal_edge);
     const double sigma_rows = camera.horizontalBlurSigmaAt(position);
     const double sigma_columns = camera.verticalBlurSigmaAt(position);
-    for (std::size_t i = 0; i < 2; ++i) {
-        const EdgeRun run = i == 0 ? EdgeRun::NearVertical : EdgeRun::NearHorizontal;
-        ASSERT_TRUE(measured[i].measured()) << EdgeMtfVerdictText(measured[i].verdict);
+    for (const EdgeRun run : {EdgeRun::NearVertical, EdgeRun::NearHorizontal}) {
+        const EdgeMtf& edge =
+            run == EdgeRun::NearVertical ? *found.vertical_edge : *found.horizontal_edge;
+        const char* name = run == EdgeRun::NearVertical ? "near-vertical" : "near-horizontal";
+        ASSERT_TRUE(edge.measured()) << name << ": " << EdgeMtfVerdictText(edge.verdict);
+        EXPECT_EQ(edge.orientation, run == EdgeRun::NearVertical ? EdgeOrientation::NearVertical
+                                                                 : EdgeOrientation::NearHorizontal)
+            << name;
         const double truth = SlantedEdgeChart::TrueEdgeMtf50(run, sigma_rows, sigma_columns);
         const double tolerance = c.noise_levels > 0 ? 0.05 : 0.02;
-        EXPECT_NEAR(measured[i].mtf50_cycles_per_pixel.value_or(0.5), truth, tolerance * truth)
-            << i;
+        EXPECT_NEAR(edge.mtf50_cycles_per_pixel.value_or(0.5), truth, tolerance * truth) << name;
     }
-    EXPECT_GE(found.near_vertical->height, 100);
-    EXPECT_GE(found.near_horizontal->width, 60);
+    EXPECT_GE(found.vertical_region->height, 100);
+    EXPECT_GE(found.horizontal_region->width, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,28 @@ TEST(ThroughFocusRecord, GivesEachAxisAndTheirSumAsACurve) {
     }
 }
 
+// An MTF edge too wide to measure far from its focus: its axis's curve leaves the position out,
+// the other axis keeps it, and the sum has only the positions both were measured at.
+TEST(ThroughFocusRecord, KeepsOneAxisWhereTheOtherWasNotMeasured) {
+    ThroughFocusRecord record;
+    record.addMeasured(100, 40.0, std::nullopt);
+    record.addMeasured(100, 60.0, 7.0);
+    record.addMeasured(200, std::nullopt, 9.0);
+    record.addMeasured(300, std::nullopt, std::nullopt);
+    record.addMeasured(300, std::nan(""), 11.0);
+    const auto positions = [&record](ContrastAxis axis) {
+        std::vector<std::pair<double, double>> points;
+        for (const CurvePoint& p : record.curve(axis)) {
+            points.emplace_back(p.position_counts, p.contrast);
+        }
+        return points;
+    };
+    using Points = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(positions(ContrastAxis::Horizontal), (Points{{100, 50.0}}));
+    EXPECT_EQ(positions(ContrastAxis::Vertical), (Points{{100, 7.0}, {200, 9.0}, {300, 11.0}}));
+    EXPECT_EQ(positions(ContrastAxis::Both), (Points{{100, 57.0}}));
+}
+
 TEST(ThroughFocusRecord, RefusesUnreadableMeasurementsAndStaysBounded) {
     ThroughFocusRecord record;
     record.add(100, 1, 1);
