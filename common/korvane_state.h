@@ -37,6 +37,8 @@ struct KorvaneState {
     // The drive's play as auto focus last measured it, actuator counts; none until measured.
     // Presets and the through-focus record are corrected by it.
     std::optional<int> DrivePlayCounts;
+    // From the station's optics file; not given until it is read.
+    CameraOptics Optics;
 
     // Positions and distances.
     AfstandTabel Afstandtabel;

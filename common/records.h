@@ -37,6 +37,13 @@ struct Setup {
     bool SearchZoomTrack = false;
 };
 
+// The camera and the relay optics between it and the lens's image, for frequencies in line
+// pairs per mm at that image; a figure at 0 is not given.
+struct CameraOptics {
+    double pixel_pitch_um = 0.0;
+    double magnification = 0.0; // size on the sensor over size at the lens's image
+};
+
 // The current measurement and the focus values shared across the program.
 struct MetingRecord {
     double Gemiddelde = 0.0;
