@@ -12,6 +12,7 @@
 #include "app/information_screen.h"
 #include "app/keypad_forms.h"
 #include "app/measure_tools.h"
+#include "app/mtf_view.h"
 #include "app/notice_line.h"
 #include "app/paint_box.h"
 #include "app/preset_screen.h"
@@ -232,6 +233,7 @@ void TMainform::buildToolScreens() {
     graph_tools_ = std::make_unique<GraphTools>(
         *this, *this, state_,
         GraphToolsHooks{.graph_height_px = [this] { return PaintBox1->height(); }});
+    buildMtfView();
 }
 
 void TMainform::buildFocusScaleArea() {
@@ -274,6 +276,7 @@ void TMainform::buildThroughFocusView() {
             .moves_refused = [this](bool tell) { return focus_scale_->movesRefused(tell); },
             .show_target_moved = [this] { focus_scale_->showTargetMoved(); },
             .draw_graph = [this] { BarGraphDraw(state_.SetupSettings.BarGraph); },
+            .record_cleared = [this] { mtf_->clearMtfRecord(); },
             .play_measured =
                 [this](std::optional<double> play_counts) { playMeasured(play_counts); },
             .auto_focus_ended =
@@ -281,6 +284,15 @@ void TMainform::buildThroughFocusView() {
                     keepCheck(AutoFocusRecord(state_, service_record_->bench(), run,
                                               QDateTime::currentDateTimeUtc()));
                 },
+        });
+}
+
+void TMainform::buildMtfView() {
+    mtf_ = std::make_unique<MtfView>(
+        *this, state_, *this,
+        MtfHooks{
+            .draw_graph = [this] { BarGraphDraw(state_.SetupSettings.BarGraph); },
+            .picture_placement = [this] { return shownPicture(); },
         });
 }
 

@@ -42,6 +42,7 @@ class InformationScreen;
 class ErrorScreen;
 class ShutDownScreen;
 class ThroughFocusView;
+class MtfView;
 class ScaleCheckView;
 class CameraTools;
 class GraphTools;
@@ -149,6 +150,8 @@ class TMainform : public QWidget, public ScreenHost {
     ServiceRecord& serviceRecord() { return *service_record_; }
     PresetScreen& presetScreen() { return *preset_screen_; }
     ThroughFocusView& throughFocus() { return *through_focus_; }
+    MtfView& mtf() { return *mtf_; }
+    ContrastGraphWords contrastGraphWords() const;
     ScaleCheckView& scaleCheck() { return *scale_check_; }
     CameraTools& cameraTools() { return *camera_tools_; }
     GraphTools& graphTools() { return *graph_tools_; }
@@ -193,6 +196,7 @@ class TMainform : public QWidget, public ScreenHost {
     // The through-focus view stands over the graph area and the scale check over that; the
     // window lends them its moves and the graph's drawing.
     void buildThroughFocusView();
+    void buildMtfView();
     void buildScaleCheckView();
     // A lens's service record stands over the graph area, over the scale check too.
     void buildHistoryView();
@@ -212,7 +216,6 @@ class TMainform : public QWidget, public ScreenHost {
     // "Full" and its back button: the camera picture at 960 x 720 with the side bars.
     void buildFullScreenControls();
     void setFullScreen(bool full);
-    ContrastGraphWords contrastGraphWords() const;
     void applyStoredLanguage();
     void switchLanguage(Language language, const char* name);
     // Runs an operator's action; an error ends it and is shown in an error box.
@@ -232,6 +235,11 @@ class TMainform : public QWidget, public ScreenHost {
     void playMeasured(std::optional<double> play_counts);
     // The drive's play stored in the station folder; a damaged file is told and counts as none.
     void readDrivePlay();
+    // The camera's pixel pitch and the relay optics' magnification; a damaged file is told and
+    // counts as not given.
+    void readCameraOptics();
+    // A damaged station file the program goes on without, told over the picture.
+    void tellDamagedFile(const char* message_key, const std::string& error);
     void FormClose();
     // The service record: the station's records file opened at start-up, each check kept as
     // it ends; trouble with either is told over the picture and on the console, and the
@@ -288,6 +296,7 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<ErrorScreen> error_;
     std::unique_ptr<ShutDownScreen> shut_down_;
     std::unique_ptr<ThroughFocusView> through_focus_;
+    std::unique_ptr<MtfView> mtf_;
     std::unique_ptr<ScaleCheckView> scale_check_;
     std::unique_ptr<ServiceRecord> service_record_;
     std::string records_server_;

@@ -4,6 +4,7 @@
 #include "app/control_factory.h"
 #include "app/focus_scale_area.h"
 #include "app/graph_tools.h"
+#include "app/mtf_view.h"
 #include "app/paint_box.h"
 #include "app/shape_widget.h"
 #include "app/through_focus_view.h"
@@ -98,6 +99,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
     through_focus_->throughFocusMeasured(frame.received);
+    mtf_->mtfMeasured(ZoomFrame, area, through_focus_->recordPlace());
     // The diagnostic box is hidden in use; its text document is rebuilt only while it shows.
     if (Memo1->isVisible()) {
         Memo1->setPlainText(DiagnosticLine(state_.Meting, state_.SetupSettings));
@@ -156,6 +158,7 @@ void TMainform::cameraLost(const std::string& reason) {
                                    " frames dropped for newer ones so far)");
     state_.ErrorArray[CameraErrorSlot] = 1;
     through_focus_->throughFocusDeviceLost(false);
+    mtf_->mtfCameraLost();
     ShowError();
     if (devices_.capture.isWorking()) {
         devices_.capture.stop();
@@ -260,7 +263,8 @@ void TMainform::BarGraphDraw(bool TypeGraph) {
             edit->setText(text);
         }
     }
-    if (!through_focus_->drawThroughFocusView()) {
+    if (!mtf_->drawMtfView(through_focus_->throughFocusShown()) &&
+        !through_focus_->drawThroughFocusView()) {
         PaintBox1->setImage(
             DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
     }

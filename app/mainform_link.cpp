@@ -8,6 +8,7 @@
 #include "app/through_focus_view.h"
 #include "platform/bar_indicator.h"
 #include "platform/port_names.h"
+#include "storage/camera_optics_file.h"
 #include "storage/drive_play_file.h"
 #include "storage/station_file_error.h"
 
@@ -168,11 +169,24 @@ void TMainform::readDrivePlay() {
         state_.DrivePlayCounts = ReadDrivePlayFile(state_.Dir);
     } catch (const StationFileError& error) {
         state_.DrivePlayCounts.reset();
-        showNotice(QString::fromStdString(messageText("DrivePlayFileDamaged"))
-                       .arg(QString::fromStdString(error.what()))
-                       .toStdString(),
-                   WarningNoticeMs);
+        tellDamagedFile("DrivePlayFileDamaged", error.what());
     }
+}
+
+void TMainform::readCameraOptics() {
+    try {
+        state_.Optics = ReadCameraOpticsFile(state_.Dir);
+    } catch (const StationFileError& error) {
+        state_.Optics = {};
+        tellDamagedFile("CameraOpticsFileDamaged", error.what());
+    }
+}
+
+void TMainform::tellDamagedFile(const char* message_key, const std::string& error) {
+    showNotice(QString::fromStdString(messageText(message_key))
+                   .arg(QString::fromStdString(error))
+                   .toStdString(),
+               WarningNoticeMs);
 }
 
 void TMainform::showFileWritten(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "app/check_records.h"
 #include "app/focus_scale_area.h"
+#include "app/mtf_view.h"
 #include "app/paint_box.h"
 #include "app/service_record.h"
 #include "app/version.h"
@@ -72,6 +73,7 @@ void TMainform::makeReport(ReportVersion version) {
         pictures["FocusScale"] = DrawFineScaleImage(drawn, focus_scale_->focusScaleWords()).image;
         pictures["MainFocusAxis"] =
             DrawMainAxisImage(state_, state_.Meting.FocusPosRuw, focus_scale_->focusScaleWords());
+        pictures.merge(mtf_->reportPictures());
     } else {
         pictures["Picture8"] = ZoomTrackDraw(state_);
     }

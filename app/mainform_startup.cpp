@@ -136,6 +136,7 @@ void TMainform::runStartupSteps() {
     ReadIniFile();
     settings_read_whole_ = true;
     readDrivePlay();
+    readCameraOptics();
     openServiceRecord();
     state_.CurrentWaarde = 1;
     MODDistance(state_);

@@ -50,6 +50,7 @@ constexpr ControlDesign MeasureTools[] = {
     {"SpeedButton21", K::Button, at(57), nullptr, P::ZoomOut},
     {"ProgBar1", K::Bar, {102, 3, 120, 41}, nullptr, P::None, nullptr, 0, 1, 6},
     {"SpeedButton20", K::Button, at(226), nullptr, P::ZoomIn},
+    {"MtfButton", K::Toggle, toggleAt(290), "MTF", P::None, "MtfPanel", ToggleInset},
     {"BitBtn52", K::Toggle, toggleAt(360), "On", P::CrossHair, "Panel26", ToggleInset},
     {"BitBtn48", K::Toggle, toggleAt(420), "100", P::AreaSize, "Panel22", ToggleInset},
     {"BitBtn49", K::Toggle, toggleAt(469), "250", P::AreaSize, "Panel23", ToggleInset},

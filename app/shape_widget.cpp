@@ -19,6 +19,12 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::red);
         return;
     }
+    if (kind_ == Kind::Region) {
+        painter.setPen(QPen(Qt::cyan, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     painter.setPen(QPen(Qt::red, OutlineWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(1, 1, -1, -1));

@@ -7,10 +7,11 @@
 namespace korvane {
 
 // A shape over the camera picture: the measure-area rectangle (a red outline through which
-// the picture shows) or a cross-hair line (filled red).
+// the picture shows), a cross-hair line (filled red) or a region the MTF is measured in (a thin
+// cyan outline).
 class ShapeWidget : public QWidget {
   public:
-    enum class Kind { Outline, Line };
+    enum class Kind { Outline, Line, Region };
     using MouseHandler = std::function<void(QPoint position)>;
 
     ShapeWidget(Kind kind, QWidget* parent);

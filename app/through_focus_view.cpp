@@ -183,6 +183,9 @@ void ThroughFocusView::ThroughFocusButtonClick() {
 void ThroughFocusView::ThroughFocusClearClick() {
     record_.clear();
     run_shown_ = false;
+    if (hooks_.record_cleared) {
+        hooks_.record_cleared();
+    }
     hooks_.draw_graph();
 }
 
@@ -238,10 +241,17 @@ void ThroughFocusView::throughFocusReply() {
     autoFocusStepped();
 }
 
-void ThroughFocusView::throughFocusMeasured(std::chrono::steady_clock::time_point received) {
+std::optional<int> ThroughFocusView::recordPlace() const {
     // Only positions of a homed controller that answers mean a place on the stroke.
     if (have_position_ && state_.fase == HomingPhase::Homed && state_.IOWaarden.ActuatorPresent) {
-        record_.add(record_counts_, state_.Meting.ContrastH, state_.Meting.ContrastV);
+        return record_counts_;
+    }
+    return std::nullopt;
+}
+
+void ThroughFocusView::throughFocusMeasured(std::chrono::steady_clock::time_point received) {
+    if (const std::optional<int> place = recordPlace()) {
+        record_.add(*place, state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
     auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV, steadyMs(received));
     autoFocusStepped();

@@ -28,6 +28,8 @@ struct ThroughFocusHooks {
     std::function<void()> show_target_moved;
     // The graph area drawn again: the view when shown, the contrast graph when not.
     std::function<void()> draw_graph;
+    // The record was cleared by the operator.
+    std::function<void()> record_cleared;
     // A run that measured the drive's play ended focused: the play in actuator counts, none
     // when the sweep back found no peak.
     std::function<void(std::optional<double> play_counts)> play_measured;
@@ -63,6 +65,9 @@ class ThroughFocusView {
     // The points taken while the target moved, each at the carriage's place as a move toward
     // infinity names it.
     const ThroughFocusRecord& record() const { return record_; }
+    // Where the last reply put the carriage, as the record names it; none while the place means
+    // nothing (no homed controller answering).
+    std::optional<int> recordPlace() const;
     // Starts auto focus around a target location, measuring the drive's play as well when
     // asked; false when it cannot start (told why).
     bool startAutoFocus(int around_target_counts, bool measure_play = false);

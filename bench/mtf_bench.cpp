@@ -1,4 +1,6 @@
+#include "focus/area_mtf.h"
 #include "focus/slanted_edge_mtf.h"
+#include "sim/simulated_camera.h"
 #include "tests/focus/synthetic_edge.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -211,6 +214,48 @@ void BM_SlantedEdge(benchmark::State& state, double (*measure)(const EdgeRegion&
 }
 BENCHMARK_CAPTURE(BM_SlantedEdge, Mtf, ProductMtf50)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SlantedEdge, MtfReference, ReferenceMtf50)->Unit(benchmark::kMicrosecond);
+
+// What the MTF mode adds to each measured picture: a measure area of 500 x 500 pixels over a
+// corner of a square of the simulated slanted-edge chart (its bottom-right corner at about
+// (718, 741)), 200 counts from focus with the simulator's noise, both edges found and measured.
+// Counter: the share of a core this takes at the program's 7 pictures a second.
+void BM_AreaMtf(benchmark::State& state) {
+    constexpr int AreaLeft = 470;
+    constexpr int AreaTop = 490;
+    constexpr int AreaSide = 500;
+    constexpr double PicturesPerSecond = 7.0;
+    SimulatedLens lens;
+    lens.noise_levels = 2.0;
+    const int position = lens.best_focus_position + 200;
+    SimulatedCamera camera([position] { return position; }, lens, FramePacing::ByCaller);
+    camera.setChart(SimulatedChart::SlantedEdges);
+    std::vector<std::uint8_t> frame;
+    std::ptrdiff_t stride_bytes = 0;
+    camera.setFrameHandler([&](const FrameView& view) {
+        frame.assign(view.bgr,
+                     view.bgr + static_cast<std::ptrdiff_t>(view.height) * view.stride_bytes);
+        stride_bytes = view.stride_bytes;
+    });
+    camera.deliverFrame();
+    const EdgeRegion area{frame.data() + AreaTop * stride_bytes + 3 * AreaLeft + 1, stride_bytes, 3,
+                          AreaSide, AreaSide};
+    std::optional<double> mtf50;
+    for (auto _ : state) {
+        const AreaMtf measured = MeasureAreaMtf(area);
+        mtf50 =
+            measured.vertical_edge ? measured.vertical_edge->mtf50_cycles_per_pixel : std::nullopt;
+        benchmark::DoNotOptimize(mtf50);
+    }
+    if (!mtf50) {
+        state.SkipWithError("the near-vertical edge was not measured");
+        return;
+    }
+    // Seconds a picture times pictures a second, in percent: the inverse of a rate.
+    state.counters["percent_of_core_at_7_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / (100.0 * PicturesPerSecond),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AreaMtf)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace korvane

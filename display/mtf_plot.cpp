@@ -101,12 +101,18 @@ QImage DrawMtfPlot(const std::optional<EdgeMtf>& vertical_edge,
                static_cast<int>(plot.right()) - painter.fontMetrics().horizontalAdvance(nyquist),
                axis_y, nyquist);
     DrawTextAt(painter, 4, MtfPlotTopPx, QStringLiteral("1"));
-    painter.setPen(Red);
-    DrawTextAt(painter, MtfPlotLeftPx, axis_y + 2 * MtfTextLinePx,
-               MtfFigureLine(words.vertical_edge, vertical_edge, optics, words));
-    painter.setPen(Yellow);
-    DrawTextAt(painter, MtfPlotLeftPx, axis_y + 3 * MtfTextLinePx,
-               MtfFigureLine(words.horizontal_edge, horizontal_edge, optics, words));
+    // Each edge's name on a line of its own, its figures or the reason below it, on two lines
+    // when they need them: a refusal's reason is longer than the graph area is wide.
+    const auto figure_lines = [&](int line, const QColor& colour, const QString& text) {
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        painter.setPen(colour);
+        DrawTextAt(painter, 4, axis_y + line * MtfTextLinePx, text.left(colon + 1));
+        painter.drawText(
+            QRect(4, axis_y + (line + 1) * MtfTextLinePx, size.width() - 8, 2 * MtfTextLinePx),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text.mid(colon + 2));
+    };
+    figure_lines(2, Red, MtfFigureLine(words.vertical_edge, vertical_edge, optics, words));
+    figure_lines(5, Yellow, MtfFigureLine(words.horizontal_edge, horizontal_edge, optics, words));
     return image;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/records.h"
 #include "focus/slanted_edge_mtf.h"
 
 #include <QImage>
@@ -20,10 +21,7 @@ struct MtfWords {
 
 // The camera and relay optics, for line pairs per mm at the lens's image plane; either figure
 // at 0 or below means not given, and only cycles per pixel are shown.
-struct MtfOptics {
-    double pixel_pitch_um = 0.0;
-    double magnification = 0.0;
-};
+using MtfOptics = CameraOptics;
 
 // An edge's line under the plot: "Vertical edge, horizontal resolution: MTF50 0.181 cy/px,
 // 45.3 lp/mm", "MTF50 above 0.5 cy/px" for an edge sharper than the pixels show, or the

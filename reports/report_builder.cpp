@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -79,6 +80,30 @@ std::vector<std::string> MakeReport(const ReportContext& context, const std::str
         const auto reason = refused.find(file);
         return reason != refused.end() ? reason->second : file + " is not in the station folder.";
     };
+
+    // A station's own layout made before a page of the program's was added lacks it: the
+    // built-in one is printed after the station's pages.
+    if (!chosen.layout.pages.empty()) {
+        const std::vector<ReportPage>& own = chosen.layout.pages;
+        for (const ReportPage& page : BuiltInLayout(context.version).pages) {
+            const bool lacking =
+                !page.only_with_picture.empty() &&
+                std::none_of(own.begin(), own.end(), [&page](const ReportPage& station_page) {
+                    return station_page.only_with_picture == page.only_with_picture;
+                });
+            if (lacking) {
+                chosen.layout.pages.push_back(page);
+            }
+        }
+    }
+    // A page for a picture the program does not give now is left out whole.
+    std::erase_if(chosen.layout.pages, [&pictures](const ReportPage& page) {
+        if (page.only_with_picture.empty()) {
+            return false;
+        }
+        const auto found = pictures.find(page.only_with_picture);
+        return found == pictures.end() || found->second.isNull();
+    });
 
     ReportPictures shown;
     shown.by_name = pictures;

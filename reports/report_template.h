@@ -57,6 +57,9 @@ struct ReportObject {
 
 struct ReportPage {
     std::vector<ReportObject> objects;
+    // When not empty, the page is printed only when the program gives the picture of this name
+    // (the MTF page, only after MTF was measured).
+    std::string only_with_picture;
 };
 
 struct ReportTemplate {

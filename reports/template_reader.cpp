@@ -64,13 +64,14 @@ class Reader {
         if (!value.isObject()) {
             fail(field, "must be an object with \"objects\"");
         }
-        allowOnly(value.toObject(), field, {"objects"});
+        allowOnly(value.toObject(), field, {"objects", "only_with"});
         const QJsonValue objects = value.toObject().value("objects");
         if (!objects.isArray() || objects.toArray().size() > MaxObjectsPerPage) {
             fail(field + ".objects",
                  "must be a list of at most " + std::to_string(MaxObjectsPerPage) + " objects");
         }
         ReportPage page;
+        page.only_with_picture = text(value.toObject(), field, "only_with", false);
         const QJsonArray list = objects.toArray();
         for (qsizetype i = 0; i < list.size(); ++i) {
             page.objects.push_back(

@@ -1,6 +1,8 @@
 #include "actuator/position_math.h"
 #include "app/mainform.h"
+#include "app/mtf_view.h"
 #include "app/paint_box.h"
+#include "app/shape_widget.h"
 #include "app/through_focus_view.h"
 #include "common/constants.h"
 #include "common/focus_scale_geometry.h"
@@ -371,6 +373,82 @@ TEST(ThroughFocusWindow, AutoFocusWithoutACameraIsRefusedWithAMessage) {
         later_moves += bench.controller.commandLog()[i].front() == 'M' ? 1 : 0;
     }
     EXPECT_EQ(later_moves, 0);
+}
+
+// The measure tools' "MTF" with the measure area over a corner of a square of the slanted-edge
+// chart: the two regions measured are outlined inside the measure area, the graph area shows
+// their curves, the through-focus record takes both edges and the report gets its MTF page's
+// pictures; off, the regions go and the contrast graph returns.
+TEST(MtfMode, OutlinesTheEdgesAndDrawsTheirCurves) {
+    FocusWindow bench;
+    bench.camera.setChart(SimulatedChart::SlantedEdges);
+    bench.homeAndGoNearFocus();
+    KorvaneState& state = bench.form.state();
+    // At the lens's focus: 2500 counts away its edges are too wide for the regions.
+    state.TargetLocation = best_focus_target;
+    bench.form.actuator().ActuatorGoto(9);
+    ASSERT_TRUE(bench.moveUntil(
+        [&] { return state.PreviousLocation == ActuatorCountsOfTarget(best_focus_target); }));
+    // The bottom-right corner of the second square of the second row, at (718, 741) of the
+    // 1600 x 1200 picture, in display points of 640 x 480.
+    state.MeasureAreaX = 287;
+    state.MeasureAreaY = 296;
+    state.SetupSettings.MSx = 500;
+    state.SetupSettings.MSy = 500;
+    const MtfView& mtf = bench.form.mtf();
+    EXPECT_TRUE(mtf.reportPictures().empty()) << "nothing measured yet";
+    bench.child<QPushButton>("MtfButton")->click();
+    ASSERT_TRUE(mtf.mtfShown());
+    const auto measured = [&mtf] {
+        const AreaMtf& area = mtf.lastMeasured();
+        return area.vertical_edge && area.vertical_edge->measured() && area.horizontal_edge &&
+               area.horizontal_edge->measured();
+    };
+    ASSERT_TRUE(bench.runUntil(measured, 60000))
+        << (mtf.lastMeasured().vertical_edge
+                ? EdgeMtfVerdictText(mtf.lastMeasured().vertical_edge->verdict)
+                : "no near-vertical edge found")
+        << ", "
+        << (mtf.lastMeasured().horizontal_edge
+                ? EdgeMtfVerdictText(mtf.lastMeasured().horizontal_edge->verdict)
+                : "no near-horizontal edge found");
+
+    bench.form.Timer3Timer(); // the display tick draws the measure area
+    const QRect area = bench.child<QWidget>("Shape1")->geometry();
+    for (const char* name : {"VerticalEdgeRegion", "HorizontalEdgeRegion"}) {
+        const auto* region = bench.child<ShapeWidget>(name);
+        EXPECT_TRUE(region->isVisibleTo(&bench.form)) << name;
+        const QRect at = region->geometry();
+        EXPECT_TRUE(area.contains(at))
+            << name << " at " << at.x() << ", " << at.y() << " " << at.width() << " x "
+            << at.height() << " outside the measure area at " << area.x() << ", " << area.y() << " "
+            << area.width() << " x " << area.height();
+    }
+    const AreaMtf& last = mtf.lastMeasured();
+    EXPECT_EQ(last.vertical_edge->orientation, EdgeOrientation::NearVertical);
+    EXPECT_EQ(last.horizontal_edge->orientation, EdgeOrientation::NearHorizontal);
+    bench.form.BarGraphDraw(state.SetupSettings.BarGraph);
+    PaintBox* graph = bench.child<PaintBox>("PaintBox1");
+    EXPECT_EQ(graph->image(), DrawMtfPlot(last.vertical_edge, last.horizontal_edge, state.Optics,
+                                          MtfWords{"MTF", "Vertical edge, horizontal resolution",
+                                                   "Horizontal edge, vertical resolution",
+                                                   "no edge found in the measure area"},
+                                          graph->size()));
+    ASSERT_FALSE(mtf.mtfRecord().empty());
+    const ThroughFocusSample& point = mtf.mtfRecord().samples().back();
+    EXPECT_GT(point.measurements_h, 0);
+    EXPECT_GT(point.measurements_v, 0);
+    const std::map<std::string, QImage> pictures = mtf.reportPictures();
+    EXPECT_TRUE(pictures.contains("MtfCurves") && pictures.contains("ThroughFocusMtf"));
+
+    bench.child<QPushButton>("MtfButton")->click();
+    EXPECT_FALSE(mtf.mtfShown());
+    for (const char* name : {"VerticalEdgeRegion", "HorizontalEdgeRegion"}) {
+        EXPECT_FALSE(bench.child<ShapeWidget>(name)->isVisibleTo(&bench.form)) << name;
+    }
+    EXPECT_EQ(graph->image(), DrawContrastGraph(state, state.SetupSettings.BarGraph,
+                                                bench.form.contrastGraphWords(), graph->size()));
+    EXPECT_TRUE(bench.dialogs.shown.empty());
 }
 
 } // namespace

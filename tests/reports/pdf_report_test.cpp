@@ -304,6 +304,48 @@ TEST(BasicReport, EmbedsEveryFontAndIsTwoPages) {
         << "the footer on both pages";
 }
 
+// The MTF page is there only when the program gives its pictures, and then with them in place
+// of empty boxes.
+TEST(BasicReport, HasTheMtfPageOnlyWhenMtfWasMeasured) {
+    ReportStation station;
+    int images_without = 0;
+    for (const bool measured : {false, true}) {
+        if (measured) {
+            for (const char* name : {"MtfCurves", "ThroughFocusMtf"}) {
+                station.pictures[name] = QImage(368, 460, QImage::Format_RGB32);
+                station.pictures[name].fill(Qt::black);
+            }
+        }
+        const std::string pdf = station.make();
+        const QString text = pdfLayoutText(pdf);
+        EXPECT_EQ(text.count(QLatin1Char('\f')), measured ? 3 : 2);
+        EXPECT_EQ(matchingLines(text, QStringLiteral("Sharpness: slanted-edge MTF")),
+                  measured ? 1 : 0);
+        EXPECT_EQ(matchingLines(text, QStringLiteral("left empty")), 0) << text.toStdString();
+        if (measured) {
+            EXPECT_EQ(imageCount(pdf), images_without + 2) << "both MTF pictures printed";
+        } else {
+            images_without = imageCount(pdf);
+        }
+    }
+}
+
+// A station's template made before the MTF page: the program's own page follows its pages.
+TEST(BasicReport, AddsTheMtfPageToAStationTemplateWithoutIt) {
+    ReportStation station;
+    station.write("BasicReport1.json", R"({"korvane_report": 1, "pages": [{"objects": [
+        {"type": "text", "x_mm": 4, "y_mm": 4, "text": "Station page", "width_mm": 100}]}]})");
+    for (const char* name : {"MtfCurves", "ThroughFocusMtf"}) {
+        station.pictures[name] = QImage(368, 460, QImage::Format_RGB32);
+        station.pictures[name].fill(Qt::black);
+    }
+    const QString text = pdfLayoutText(station.make());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2);
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Station page")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Sharpness: slanted-edge MTF")));
+}
+
 TEST(ZoomFocusReport, ListsThePointsAndShowsTheGraph) {
     ReportStation station;
     station.state.ZTNummer = 2;
@@ -344,6 +386,11 @@ std::string repeated(std::string_view piece, int times) {
 }
 
 void fillEveryValue(ReportStation& station, const LongTextCase& c) {
+    // Every page printed: the MTF page's pictures given as well.
+    for (const char* name : {"MtfCurves", "ThroughFocusMtf"}) {
+        station.pictures[name] = QImage(368, 460, QImage::Format_RGB32);
+        station.pictures[name].fill(Qt::black);
+    }
     KorvaneState& s = station.state;
     s.Meting.ReportName = c.file_name;
     station.bf_offset_shown = c.label;
@@ -495,7 +542,8 @@ TEST_P(LongTexts, StayInTheirBoxesWithoutOverprintingAnotherText) {
                 for (const QString& label_word :
                      QString::fromStdString(object.text).split(QLatin1Char(' '))) {
                     EXPECT_NE(std::find(shown.begin(), shown.end(), label_word), shown.end())
-                        << object.text << " on page " << page + 1 << " is not printed whole";
+                        << object.text << " on page " << page + 1
+                        << " is not printed whole: " << label_word.toStdString();
                 }
             }
         }

@@ -36,7 +36,7 @@ TEST(ShippedTemplates, HoldThePicturesTheProgramFillsAndAreTheBuiltInLayouts) {
     const std::string station = KORVANE_STATION_DIR;
     const ReportTemplate basic = ReadReportTemplate(station + "/BasicReport1.json");
     const ReportTemplate zoom = ReadReportTemplate(station + "/ZoomReport1.json");
-    for (const char* name : {"Picture1", "Picture2", "Picture7"}) {
+    for (const char* name : {"Picture1", "Picture2", "Picture7", "MtfCurves", "ThroughFocusMtf"}) {
         EXPECT_TRUE(pictureNames(basic).contains(name)) << name;
     }
     for (const char* name : {"Picture2", "Picture8"}) {
@@ -144,9 +144,12 @@ TEST(TemplateReader, ReadsEveryKindOfObject) {
           {"type": "rule", "x_mm": 4, "y_mm": 25, "length_mm": 186},
           {"type": "box", "x_mm": 4, "y_mm": 28, "width_mm": 186, "height_mm": 30},
           {"type": "picture", "x_mm": 2, "y_mm": 62.5, "width_mm": 89.5, "height_mm": 63,
-           "file": "BasicReport1-ok.png", "fit": "top-left"}]}]})",
+           "file": "BasicReport1-ok.png", "fit": "top-left"}]},
+          {"only_with": "MtfCurves", "objects": []}]})",
         "t.json");
-    ASSERT_EQ(layout.pages.size(), 1u);
+    ASSERT_EQ(layout.pages.size(), 2u);
+    EXPECT_EQ(layout.pages[0].only_with_picture, "");
+    EXPECT_EQ(layout.pages[1].only_with_picture, "MtfCurves");
     const std::vector<ReportObject>& objects = layout.pages[0].objects;
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[0].text, "[CameraG]");
@@ -236,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"korvane_report": 1, "pages": [{"objects": [{"type": "box", "x_mm": 1,
                       "y_mm": 1, "widht_mm": 5, "height_mm": 5}]}]})",
                     "/station/BasicReport1.json: pages[0].objects[0].widht_mm: unknown field"},
+        BadTemplate{"OnlyWithNotAName",
+                    R"({"korvane_report": 1, "pages": [{"only_with": 3, "objects": []}]})",
+                    "/station/BasicReport1.json: pages[0].only_with: must be a text"},
         BadTemplate{"TextAsNumber",
                     R"({"korvane_report": 1, "pages": [{"objects": [{"type": "text",
                       "x_mm": "4", "y_mm": 1, "text": "a"}]}]})",
