@@ -4,6 +4,7 @@
 #include "app/paint_box.h"
 #include "app/screen_host.h"
 #include "app/shape_widget.h"
+#include "app/through_focus_view.h"
 #include "common/numeric.h"
 
 #include <tuple>
@@ -135,20 +136,10 @@ MtfWords MtfView::mtfWords() const {
 }
 
 ThroughFocusWords MtfView::throughFocusWords() const {
-    const auto word = [this](const char* key) {
-        return QString::fromStdString(host_.messageText(key));
-    };
     const EdgeMtfSettings settings;
-    return {
-        .title = word("ThroughFocusMtfTitle")
-                     .arg(settings.probe_frequencies_cycles_per_pixel[ThroughFocusMtfProbe]),
-        .h_peak = word("ThroughFocusHPeak"),
-        .v_peak = word("ThroughFocusVPeak"),
-        .no_peak = word("ThroughFocusNoPeak"),
-        .fit = word("ThroughFocusFit"),
-        .astigmatism = word("ThroughFocusAstigmatism"),
-        .empty = word("ThroughFocusEmpty"),
-    };
+    return ThroughFocusViewWords(
+        host_, QString::fromStdString(host_.messageText("ThroughFocusMtfTitle"))
+                   .arg(settings.probe_frequencies_cycles_per_pixel[ThroughFocusMtfProbe]));
 }
 
 bool MtfView::drawMtfView(bool through_focus) {

@@ -7,7 +7,6 @@
 #include "app/screen_host.h"
 #include "common/constants.h"
 #include "common/focus_scale_geometry.h"
-#include "display/through_focus_plot.h"
 #include "platform/dialogs.h"
 
 #include <QGroupBox>
@@ -85,6 +84,21 @@ const char* endMessageKey(AutoFocusEnd end) {
 }
 
 } // namespace
+
+ThroughFocusWords ThroughFocusViewWords(const ScreenHost& host, const QString& title) {
+    const auto word = [&host](const char* key) {
+        return QString::fromStdString(host.messageText(key));
+    };
+    return {
+        .title = title,
+        .h_peak = word("ThroughFocusHPeak"),
+        .v_peak = word("ThroughFocusVPeak"),
+        .no_peak = word("ThroughFocusNoPeak"),
+        .fit = word("ThroughFocusFit"),
+        .astigmatism = word("ThroughFocusAstigmatism"),
+        .empty = word("ThroughFocusEmpty"),
+    };
+}
 
 ThroughFocusView::ThroughFocusView(QWidget& window, KorvaneState& state, ActuatorLink& actuator,
                                    Dialogs& dialogs, ScreenHost& host, ThroughFocusHooks hooks)
@@ -333,15 +347,7 @@ bool ThroughFocusView::drawThroughFocusView() {
                                 *state_.DrivePlayCounts * static_cast<double>(SpindleRes), 'f', 3))
                       : word("ThroughFocusPlayUnknown"));
     }
-    const ThroughFocusWords words{
-        .title = title,
-        .h_peak = word("ThroughFocusHPeak"),
-        .v_peak = word("ThroughFocusVPeak"),
-        .no_peak = word("ThroughFocusNoPeak"),
-        .fit = word("ThroughFocusFit"),
-        .astigmatism = word("ThroughFocusAstigmatism"),
-        .empty = word("ThroughFocusEmpty"),
-    };
+    const ThroughFocusWords words = ThroughFocusViewWords(host_, title);
     // A run shows its own sweep live and, once focused, the fits it focused by.
     const ThroughFocusRecord& shown = run ? af.measured() : record_;
     const ThroughFocusFits fits =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/korvane_state.h"
+#include "display/through_focus_plot.h"
 #include "focus/auto_focus.h"
 #include "focus/through_focus_record.h"
 
@@ -37,6 +38,9 @@ struct ThroughFocusHooks {
     // a measurement of the play are not told here.
     std::function<void(const AutoFocus& run)> auto_focus_ended;
 };
+
+// The through-focus plot's texts in the active language, under `title`.
+ThroughFocusWords ThroughFocusViewWords(const ScreenHost& host, const QString& title);
 
 // Who runs auto focus besides its button: the button is ignored while `busy` says so, and each
 // run's end is told to `run_ended`, with the best focus when one was found.
