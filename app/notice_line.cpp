@@ -12,6 +12,8 @@ constexpr int notice_margin_px = 6;
 
 NoticeLine::NoticeLine(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("NoticeLine"));
+    // Notices quote file names and damaged lines: a "<" in them is text, never markup.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAutoFillBackground(true);
     setMargin(notice_margin_px);

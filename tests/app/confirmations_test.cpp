@@ -78,5 +78,24 @@ TEST(WrittenFile, AReportThatCannotBeShownIsNamed) {
                   bench.station.path("report/r2.pdf"));
 }
 
+// A damaged station file the program goes on without is named with its line, its expected form
+// shown as written: "<...>" in it is text, not markup that would swallow it.
+TEST(DamagedFileNotice, ShowsTheFileTheLineAndTheExpectedFormWhole) {
+    WindowUnderTest window;
+    window.station.write("Korvane-optics.ini", "PixelPitchUm=3,45\r\n");
+    window.serial.names = {"COM3"};
+    window.form.FormCreate();
+    const auto* notice = window.form.findChild<QLabel*>(QStringLiteral("NoticeLine"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(&window.form));
+    EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+    EXPECT_NE(notice->text().toStdString().find(
+                  window.station.path("Korvane-optics.ini") +
+                  ", line 1: expected PixelPitchUm=<a number above 0, at most 100>"),
+              std::string::npos)
+        << notice->text().toStdString();
+    EXPECT_EQ(window.state().Optics.pixel_pitch_um, 0.0) << "not given, so no lp/mm";
+}
+
 } // namespace
 } // namespace korvane
