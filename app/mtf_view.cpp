@@ -61,6 +61,7 @@ void MtfView::mtfMeasured(const FrameView& picture, const MeasureArea& area,
     };
     last_ = MeasureAreaMtf(region);
     area_ = area;
+    camera_lost_ = false;
     for (auto [edge, angle_degrees, sharpest] :
          {std::tuple{&last_.vertical_edge, &vertical_angle_degrees_, &sharpest_vertical_},
           std::tuple{&last_.horizontal_edge, &horizontal_angle_degrees_, &sharpest_horizontal_}}) {
@@ -83,7 +84,12 @@ void MtfView::mtfMeasured(const FrameView& picture, const MeasureArea& area,
 
 void MtfView::mtfCameraLost() {
     last_ = {};
+    camera_lost_ = true;
     placeRegions();
+    // The display tick stops with the camera: the curves of the last picture must not stay.
+    if (shown_) {
+        hooks_.draw_graph();
+    }
 }
 
 void MtfView::clearMtfRecord() {
@@ -131,7 +137,7 @@ MtfWords MtfView::mtfWords() const {
         .title = word("MtfTitle"),
         .vertical_edge = word("MtfVerticalEdge"),
         .horizontal_edge = word("MtfHorizontalEdge"),
-        .not_measured = word("MtfNoEdge"),
+        .not_measured = word(camera_lost_ ? "CameraMissing" : "MtfNoEdge"),
     };
 }
 

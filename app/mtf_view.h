@@ -76,6 +76,7 @@ class MtfView {
     MtfHooks hooks_;
     bool shown_ = false;
     AreaMtf last_;
+    bool camera_lost_ = false; // since the last measured picture
     MeasureArea area_;
     // The vertical edge's MTF in the H slot, the horizontal edge's in the V slot: the edges
     // whose sharpness the H and V contrasts follow.

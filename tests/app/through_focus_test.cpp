@@ -441,6 +441,18 @@ TEST(MtfMode, OutlinesTheEdgesAndDrawsTheirCurves) {
     const std::map<std::string, QImage> pictures = mtf.reportPictures();
     EXPECT_TRUE(pictures.contains("MtfCurves") && pictures.contains("ThroughFocusMtf"));
 
+    // The camera's cable pulled: no curve of the last picture stays as if it were live.
+    bench.camera.unplug();
+    for (const char* name : {"VerticalEdgeRegion", "HorizontalEdgeRegion"}) {
+        EXPECT_FALSE(bench.child<ShapeWidget>(name)->isVisibleTo(&bench.form)) << name;
+    }
+    EXPECT_EQ(graph->image(),
+              DrawMtfPlot(std::nullopt, std::nullopt, state.Optics,
+                          MtfWords{"MTF", "Vertical edge, horizontal resolution",
+                                   "Horizontal edge, vertical resolution", "No camera"},
+                          graph->size()));
+    bench.camera.plugIn();
+
     bench.child<QPushButton>("MtfButton")->click();
     EXPECT_FALSE(mtf.mtfShown());
     for (const char* name : {"VerticalEdgeRegion", "HorizontalEdgeRegion"}) {
