@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -103,6 +104,16 @@ void PtyLink::catchUp() {
     const auto now_ms = static_cast<qint64>(static_cast<double>(clock_.elapsed()) * time_scale_);
     controller_.advance(static_cast<double>(now_ms - simulated_until_ms_));
     simulated_until_ms_ = now_ms;
+}
+
+void PtyLink::answerWaiting(int wait_ms) {
+    if (!isOpen()) {
+        return;
+    }
+    pollfd line{master_fd_, POLLIN, 0};
+    if (::poll(&line, 1, wait_ms) > 0 && (line.revents & POLLIN) != 0) {
+        readFromProgram();
+    }
 }
 
 void PtyLink::readFromProgram() {

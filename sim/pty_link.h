@@ -39,6 +39,9 @@ class PtyLink : public QObject {
     void plugIn();
     // Brings simulated time up to the wall clock now.
     void catchUp();
+    // Waits up to `wait_ms` for bytes from the program and answers them now, as a controller
+    // on its own wire does, rather than when the event loop next looks at the line.
+    void answerWaiting(int wait_ms);
 
   private:
     bool openTerminal();

@@ -37,6 +37,10 @@ constexpr double time_scale = 2.0;
 constexpr int poll_interval_ms = 50;
 constexpr int picture_interval_ms = 30;
 constexpr int run_limit_ms = 120000;
+// A controller answers a poll within a millisecond. The emulation shares the test's thread, where
+// a picture being rendered would hold the poll for tens of milliseconds and the reply would
+// carry a later position than the time it is paired with; so the poll is answered as it is sent.
+constexpr int poll_answer_wait_ms = 20;
 
 // Auto focus on the controller emulation served on a pseudo-terminal, reached through the
 // program's serial port and actuator link, with the simulated camera measured as the window
@@ -64,7 +68,10 @@ class PtyFocusBench {
         });
         serial_.open();
         camera_.setFrameHandler([this](const FrameView& frame) { measure(frame); });
-        QObject::connect(&poll_timer_, &QTimer::timeout, [this] { actuator_.Timer5Timer(); });
+        QObject::connect(&poll_timer_, &QTimer::timeout, [this] {
+            actuator_.Timer5Timer();
+            link_.answerWaiting(poll_answer_wait_ms);
+        });
         QObject::connect(&picture_timer_, &QTimer::timeout, [this] { camera_.deliverFrame(); });
         poll_timer_.start(poll_interval_ms);
         picture_timer_.start(picture_interval_ms);
@@ -84,8 +91,6 @@ class PtyFocusBench {
     }
 
   private:
-    static constexpr int frame_width_px = 1600;
-    static constexpr int frame_height_px = 1200;
     static constexpr int area_px = 100;
 
     static ControllerEmulation::Options options(int start_target_counts) {
