@@ -98,7 +98,7 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
-    through_focus_->throughFocusMeasured(frame.received);
+    through_focus_->throughFocusMeasured(ZoomFrame, area);
     mtf_->mtfMeasured(ZoomFrame, area, through_focus_->recordPlace());
     // The diagnostic box is hidden in use; its text document is rebuilt only while it shows.
     if (Memo1->isVisible()) {

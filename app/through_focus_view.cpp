@@ -1,5 +1,7 @@
 #include "app/through_focus_view.h"
 
+#include "video/axis_contrast.h"
+
 #include "actuator/actuator_link.h"
 #include "actuator/wire_format.h"
 #include "app/control_factory.h"
@@ -8,6 +10,7 @@
 #include "common/constants.h"
 #include "common/focus_scale_geometry.h"
 #include "platform/dialogs.h"
+#include "video/axis_contrast.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -263,11 +266,15 @@ std::optional<int> ThroughFocusView::recordPlace() const {
     return std::nullopt;
 }
 
-void ThroughFocusView::throughFocusMeasured(std::chrono::steady_clock::time_point received) {
+void ThroughFocusView::throughFocusMeasured(const FrameView& frame, const MeasureArea& area) {
     if (const std::optional<int> place = recordPlace()) {
         record_.add(*place, state_.Meting.ContrastH, state_.Meting.ContrastV);
     }
-    auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV, steadyMs(received));
+    if (auto_focus_.running()) {
+        const AxisContrasts axes = MeasureAxisContrasts(frame, area);
+        auto_focus_.onMeasurement(axes.horizontal, axes.vertical, state_.Meting.ContrastH,
+                                  state_.Meting.ContrastV, steadyMs(frame.received));
+    }
     autoFocusStepped();
 }
 

@@ -4,6 +4,8 @@
 #include "display/through_focus_plot.h"
 #include "focus/auto_focus.h"
 #include "focus/through_focus_record.h"
+#include "platform/frame.h"
+#include "video/measurement.h"
 
 #include <chrono>
 #include <functional>
@@ -82,7 +84,9 @@ class ThroughFocusView {
     // A status reply, received now, and a measured picture, received from the camera when
     // `received` says, for the record and auto focus.
     void throughFocusReply();
-    void throughFocusMeasured(std::chrono::steady_clock::time_point received);
+    // The picture's plain contrasts are in Meting; a running auto focus measures each axis's own
+    // in the measure area.
+    void throughFocusMeasured(const FrameView& frame, const MeasureArea& area);
     void throughFocusDeviceLost(bool actuator);
     // Draws the view into the graph area when it is shown; false when not.
     bool drawThroughFocusView();

@@ -4,6 +4,7 @@
 #include "bench/per_target.h"
 #include "common/constants.h"
 #include "video/area_sum_kernel.h"
+#include "video/axis_contrast.h"
 #include "video/display_picture.h"
 #include "video/measurement.h"
 
@@ -58,6 +59,21 @@ void BM_Measure(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * AreaBytes(scene.area));
 }
 BENCHMARK(BM_Measure)->Unit(benchmark::kMicrosecond);
+
+// Each axis's own contrast, measured only while auto focus runs, over a square area of the
+// argument's side at the frame's centre; BM_Measure above is the plain measurement of the
+// 1000-pixel area in the same run.
+void BM_AxisContrasts(benchmark::State& state) {
+    const std::vector<std::uint8_t> bgr = TargetFrameBytes();
+    const FrameView frame = ViewOf(bgr);
+    const auto side = static_cast<int>(state.range(0));
+    const MeasureArea area{(frame.width - side) / 2, (frame.height - side) / 2, side, side};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MeasureAxisContrasts(frame, area));
+    }
+    state.SetBytesProcessed(state.iterations() * AreaBytes(area));
+}
+BENCHMARK(BM_AxisContrasts)->ArgName("area")->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same with the vector code held to one instruction set, for each the processor has:
 // the floor above is AVX2, so BM_Measure/AVX2 is its like-for-like peer.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double AxisTopLevels[] = {0.5, 0.6, 0.7, 0.8};
 constexpr double AxisMinQuality = 0.6;
+// H and V peaks closer than this many standard deviations of their distance agree.
+constexpr double agreeing_axes_sigmas = 2.0;
 
 // Replies kept to place the pictures between: a picture is received a little before or after
 // the reply it is handled with.
@@ -136,7 +138,8 @@ void AutoFocus::start(const AutoFocusPlan& plan) {
     measured_.clear();
     search_points_.clear();
     fine_points_.clear();
-    return_points_.clear();
+    fine_plain_points_.clear();
+    return_plain_points_.clear();
     play_.reset();
     fit_both_ = fit_h_ = fit_v_ = best_ = FocusFit{};
     landing_used_ = FocusLandingUsed::None;
@@ -294,7 +297,8 @@ void AutoFocus::arrived(double time_ms) {
     }
 }
 
-void AutoFocus::onMeasurement(double contrast_h, double contrast_v, double time_ms) {
+void AutoFocus::onMeasurement(double contrast_h, double contrast_v, double plain_h, double plain_v,
+                              double time_ms) {
     if (!running()) {
         return;
     }
@@ -310,7 +314,7 @@ void AutoFocus::onMeasurement(double contrast_h, double contrast_v, double time_
     if (!sweeping_) {
         return;
     }
-    waiting_.push_back({time_ms, contrast_h, contrast_v});
+    waiting_.push_back({time_ms, contrast_h, contrast_v, plain_h, plain_v});
     placePictures();
 }
 
@@ -343,12 +347,16 @@ void AutoFocus::placePictures() {
         ++pictures_in_sweep_;
         if (stage_ == Stage::Return) {
             // Swept the other way, the points lie the play away: kept apart from the record.
-            return_points_.add(at, picture.contrast_h, picture.contrast_v);
+            return_plain_points_.add(at, picture.plain_h, picture.plain_v);
             continue;
         }
         measured_.add(at, picture.contrast_h, picture.contrast_v);
-        (stage_ == Stage::Search ? search_points_ : fine_points_)
-            .add(at, picture.contrast_h, picture.contrast_v);
+        if (stage_ == Stage::Search) {
+            search_points_.add(at, picture.contrast_h, picture.contrast_v);
+        } else {
+            fine_points_.add(at, picture.contrast_h, picture.contrast_v);
+            fine_plain_points_.add(at, picture.plain_h, picture.plain_v);
+        }
     }
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(placed));
 }
@@ -422,7 +430,7 @@ bool AutoFocus::widenSearch(std::optional<bool> peak_beyond_the_top) {
 }
 
 void AutoFocus::finishFine() {
-    fit_both_ = FitBestFocus(fine_points_.curve(ContrastAxis::Both));
+    fit_both_ = FitBestFocus(fine_plain_points_.curve(ContrastAxis::Both));
     fit_h_ = fitAxis(fine_points_.curve(ContrastAxis::Horizontal));
     fit_v_ = fitAxis(fine_points_.curve(ContrastAxis::Vertical));
     land();
@@ -444,7 +452,7 @@ void AutoFocus::finishFine() {
 }
 
 void AutoFocus::finishReturn() {
-    const FocusFit back = FitBestFocus(return_points_.curve(ContrastAxis::Both));
+    const FocusFit back = FitBestFocus(return_plain_points_.curve(ContrastAxis::Both));
     if (back.found() && fit_both_.found()) {
         play_ = PlayMeasured{back.peak_position_counts - fit_both_.peak_position_counts,
                              std::hypot(back.uncertainty_counts, fit_both_.uncertainty_counts)};
@@ -461,6 +469,15 @@ void AutoFocus::land() {
         landing_used_ = FocusLandingUsed::Vertical;
     } else if (fit_h_.found() && fit_v_.found()) {
         best_ = midway(fit_h_, fit_v_);
+        // Axes that agree within their uncertainty show no astigmatism to land between: the
+        // summed curve, steadier than either axis, names the same place more closely.
+        const double apart = std::abs(fit_h_.peak_position_counts - fit_v_.peak_position_counts);
+        if (fit_both_.found() &&
+            apart <= agreeing_axes_sigmas *
+                         std::hypot(fit_h_.uncertainty_counts, fit_v_.uncertainty_counts)) {
+            best_.peak_position_counts = fit_both_.peak_position_counts;
+            best_.uncertainty_counts = fit_both_.uncertainty_counts;
+        }
         landing_used_ = FocusLandingUsed::LeastConfusion;
     } else if (fit_both_.found()) {
         best_ = fit_both_;

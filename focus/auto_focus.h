@@ -80,8 +80,15 @@ class AutoFocus {
     void start(const AutoFocusPlan& plan);
     // A status reply: where the target is, target location counts, and when it came, ms.
     void onPosition(int target_counts, double time_ms);
-    // A measured picture's contrasts, and when the picture came from the camera, ms.
-    void onMeasurement(double contrast_h, double contrast_v, double time_ms);
+    // A measured picture: each axis's own contrast, where each axis is sharpest (`contrast_h`,
+    // `contrast_v`), the plain contrasts, whose sum is the steadiest curve (`plain_h`,
+    // `plain_v`), and when the picture came from the camera, ms.
+    void onMeasurement(double contrast_h, double contrast_v, double plain_h, double plain_v,
+                       double time_ms);
+    // The same contrasts for both.
+    void onMeasurement(double contrast_h, double contrast_v, double time_ms) {
+        onMeasurement(contrast_h, contrast_v, contrast_h, contrast_v, time_ms);
+    }
     // The operator's stop: the run ends at once and the carriage stops.
     void stop();
     void actuatorLost();
@@ -130,6 +137,8 @@ class AutoFocus {
         double time_ms = 0.0;
         double contrast_h = 0.0;
         double contrast_v = 0.0;
+        double plain_h = 0.0;
+        double plain_v = 0.0;
     };
 
     void beginSweep(Stage stage, const Sweep& sweep);
@@ -178,7 +187,8 @@ class AutoFocus {
     ThroughFocusRecord measured_;
     ThroughFocusRecord search_points_;
     ThroughFocusRecord fine_points_;
-    ThroughFocusRecord return_points_;
+    ThroughFocusRecord fine_plain_points_;
+    ThroughFocusRecord return_plain_points_;
     std::optional<PlayMeasured> play_;
     FocusFit fit_both_;
     FocusFit fit_h_;

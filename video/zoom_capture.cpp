@@ -33,6 +33,8 @@ bool ZoomCapture(const FrameView& GrabedFrame, int Zoom, Setup& SetupSettings,
     ZoomFrame.width = CapWidth - 2 * m.ZoomX;
     ZoomFrame.height = CapHeight - 2 * m.ZoomY;
     ZoomFrame.stride_bytes = GrabedFrame.stride_bytes;
+    // The crop is the same picture: it was received when the camera frame was.
+    ZoomFrame.received = GrabedFrame.received;
     SetupSettings.ScaleImageX = ZoomFrame.width / static_cast<double>(DisplayWidth);
     SetupSettings.ScaleImageY = ZoomFrame.height / static_cast<double>(DisplayHeight);
     return true;

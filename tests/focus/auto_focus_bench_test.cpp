@@ -19,14 +19,14 @@ constexpr int run_limit_ms = 120000;
 constexpr int best_focus_target = 300000;
 // What auto focus must reach on the bench with 300 counts of play and noise: 25 counts
 // (0.037 mm of target travel, a twenty-second of the 75 mm lens's depth of focus); with
-// astigmatism, midway between the H and V best focus, each fitted on a lopsided curve, 60
-// counts (0.09 mm).
+// astigmatism, midway between the H and V best focus, 30 counts (0.045 mm).
 constexpr double tolerance_counts = 25;
-constexpr double astigmatic_tolerance_counts = 60;
+constexpr double astigmatic_tolerance_counts = 30;
 
 // Where the window puts the measure area until the operator moves it: the picture's top left
-// corner, where the chart has other edges than at the centre.
+// corner, where the chart has other edges than at the centre; and the opposite corner.
 constexpr MeasureArea StartUpArea{0, 1, 100, 100};
+constexpr MeasureArea FarCorner{1500, 1099, 100, 100};
 
 struct StartCase {
     std::string name;
@@ -71,16 +71,16 @@ TEST_P(AutoFocusOnTheBench, EndsAtBestFocusApproachedTowardInfinity) {
     EXPECT_EQ(bench.controller().reportedPosition(), last);
 
     // The H and V peaks lie apart as the lens's astigmatism sets them: the horizontal
-    // contrast is sharpest lower in actuator counts, higher as a target. The chart's checks
-    // carry some of each direction's blur into the other contrast, which draws the two peaks
-    // toward each other: the distance found is a share of the one set, never more, and a lens
-    // without astigmatism shows none.
+    // contrast is sharpest lower in actuator counts, higher as a target. Each axis's own
+    // contrast follows only that axis's blur, so the distance found is the one set within a
+    // tenth (the far corner's, where the simulated blur repeats the frame's last pixels) and the
+    // fits' noise, and a lens without astigmatism shows none.
     ASSERT_TRUE(af.horizontalFit().found()) << FitVerdictText(af.horizontalFit().verdict);
     ASSERT_TRUE(af.verticalFit().found()) << FitVerdictText(af.verticalFit().verdict);
     const double h_less_v =
         af.horizontalFit().peak_position_counts - af.verticalFit().peak_position_counts;
-    EXPECT_GE(h_less_v, 0.4 * settings.astigmatism_counts - tolerance);
-    EXPECT_LE(h_less_v, settings.astigmatism_counts + tolerance);
+    EXPECT_NEAR(h_less_v, settings.astigmatism_counts,
+                0.1 * settings.astigmatism_counts + 2 * tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"AstigmaticNear", 2500, 600},
                       StartCase{"AstigmaticInTheStartUpArea", 2500, 600, StartUpArea},
                       StartCase{"StronglyAstigmatic", -1000, 1000},
+                      StartCase{"VeryAstigmaticAtTheCentre", 1000, 2000},
+                      StartCase{"VeryAstigmaticInTheFarCorner", -1500, 2000, FarCorner},
                       StartCase{"VeryAstigmaticInTheStartUpArea", 0, 2000, StartUpArea},
                       StartCase{"VeryAstigmaticWithOnePeakPastTheFirstSweep", 5000, 2000,
                                 StartUpArea}),
@@ -115,7 +117,14 @@ TEST_P(PlayOnTheBench, IsMeasuredByASweepBack) {
     // The difference of two peaks, each found within the tolerance.
     EXPECT_NEAR(af.measuredPlay()->play_counts, GetParam(), 2 * tolerance_counts)
         << "+- " << af.measuredPlay()->uncertainty_counts;
-    EXPECT_NEAR(bench.physicalTargetCounts(), best_focus_target, tolerance_counts);
+    // The landing lies within its stated 95 % uncertainty, itself within the tolerance.
+    const double stated_counts = af.bestFit().uncertainty_counts;
+    EXPECT_LE(stated_counts, tolerance_counts);
+    EXPECT_NEAR(bench.physicalTargetCounts(), best_focus_target, 2 * stated_counts)
+        << "fitted " << af.bestFit().peak_position_counts << " +- "
+        << af.bestFit().uncertainty_counts << ", summed " << af.summedFit().peak_position_counts
+        << ", H " << af.horizontalFit().peak_position_counts << ", V "
+        << af.verticalFit().peak_position_counts;
     const std::vector<int> moves = movesInLog(bench.controller());
     ASSERT_GE(moves.size(), 2U);
     EXPECT_GT(moves.back() - moves[moves.size() - 2], settings.backlash_counts);

@@ -10,6 +10,7 @@
 #include "tests/focus/measure_centre.h"
 #include "tests/focus/moves_in_log.h"
 #include "tests/wait_for.h"
+#include "video/axis_contrast.h"
 #include "video/measurement.h"
 
 #include <QTimer>
@@ -131,10 +132,13 @@ class PtyFocusBench {
     double simulatedMs(std::chrono::steady_clock::time_point at) const {
         return std::chrono::duration<double, std::milli>(at - started_).count() * time_scale;
     }
+    // As the window: the plain contrasts for the screen, each axis's own for auto focus.
     void measure(const FrameView& frame) {
-        MeasureCentre(frame, state_.Meting, area_px);
-        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV,
-                                  simulatedMs(frame.received));
+        const MeasureArea area = CentreArea(frame, area_px);
+        MeasureAt(frame, state_.Meting, area);
+        const AxisContrasts axes = MeasureAxisContrasts(frame, area);
+        auto_focus_.onMeasurement(axes.horizontal, axes.vertical, state_.Meting.ContrastH,
+                                  state_.Meting.ContrastV, simulatedMs(frame.received));
     }
 
     KorvaneState state_;

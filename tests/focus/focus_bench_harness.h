@@ -9,6 +9,7 @@
 #include "sim/emulated_serial_port.h"
 #include "sim/simulated_camera.h"
 #include "tests/focus/measure_centre.h"
+#include "video/axis_contrast.h"
 #include "video/measurement.h"
 
 #include <QCoreApplication>
@@ -172,13 +173,13 @@ class FocusBench {
         return hooks;
     }
 
+    // As the window: the plain contrasts for the screen, each axis's own for auto focus.
     void measure(const FrameView& frame) {
-        if (area_) {
-            MeasureAt(frame, state_.Meting, *area_);
-        } else {
-            MeasureCentre(frame, state_.Meting, area_px);
-        }
-        auto_focus_.onMeasurement(state_.Meting.ContrastH, state_.Meting.ContrastV, now_ms_);
+        const MeasureArea area = area_ ? *area_ : CentreArea(frame, area_px);
+        MeasureAt(frame, state_.Meting, area);
+        const AxisContrasts axes = MeasureAxisContrasts(frame, area);
+        auto_focus_.onMeasurement(axes.horizontal, axes.vertical, state_.Meting.ContrastH,
+                                  state_.Meting.ContrastV, now_ms_);
     }
 
     KorvaneState state_;

@@ -13,10 +13,14 @@ inline void MeasureAt(const FrameView& frame, MetingRecord& Meting, const Measur
     ContrastVerticalPixel(Meting, sums);
 }
 
+// A square area at the centre of a camera frame.
+inline MeasureArea CentreArea(const FrameView& frame, int area_px) {
+    return {(frame.width - area_px) / 2, (frame.height - area_px) / 2, area_px, area_px};
+}
+
 // Measures a square area at the centre of a camera frame.
 inline void MeasureCentre(const FrameView& frame, MetingRecord& Meting, int area_px) {
-    MeasureAt(frame, Meting,
-              {(frame.width - area_px) / 2, (frame.height - area_px) / 2, area_px, area_px});
+    MeasureAt(frame, Meting, CentreArea(frame, area_px));
 }
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace korvane {
@@ -22,7 +23,8 @@ struct CameraFrame {
             }
         }
     }
-    FrameView view() const { return {bytes.data(), CapWidth, CapHeight, CapWidth * 3}; }
+    FrameView view() const { return {bytes.data(), CapWidth, CapHeight, CapWidth * 3, received}; }
+    std::chrono::steady_clock::time_point received{std::chrono::seconds(42)};
     std::vector<std::uint8_t> bytes;
 };
 
@@ -50,6 +52,7 @@ TEST_P(Crop, IsTheCentredPartOfTheFrameByteForByte) {
     ASSERT_EQ(zoom.height, c.height);
     EXPECT_DOUBLE_EQ(s.ScaleImageX, c.scale_x);
     EXPECT_DOUBLE_EQ(s.ScaleImageY, c.scale_y);
+    EXPECT_EQ(zoom.received, camera.received) << "auto focus pairs the crop's contrast by it";
     for (int y : {0, c.height / 2, c.height - 1}) {
         for (int x : {0, c.width / 3, c.width - 1}) {
             const std::uint8_t* got = zoom.row(y) + 3 * x;
