@@ -111,7 +111,8 @@ TEST_P(FocusedAtInfinity, IsJudgedByTheFarDepth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FocusedAtInfinity,
-    ::testing::Values(AtInfinityCase{"TenMetres", 10000.0, 50000.0 / 9950.0, ScaleVerdict::Outside},
+    ::testing::Values(AtInfinityCase{"FiveMetres", 5000.0, 50000.0 / 4950.0, ScaleVerdict::Outside},
+                      AtInfinityCase{"TenMetres", 10000.0, 50000.0 / 9950.0, ScaleVerdict::Outside},
                       AtInfinityCase{"BeyondTheHyperfocal", 60000.0, 0.0, ScaleVerdict::Within}),
     [](const auto& info) { return std::string(info.param.name); });
 
