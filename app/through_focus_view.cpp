@@ -1,7 +1,5 @@
 #include "app/through_focus_view.h"
 
-#include "video/axis_contrast.h"
-
 #include "actuator/actuator_link.h"
 #include "actuator/wire_format.h"
 #include "app/control_factory.h"
