@@ -94,14 +94,19 @@ class ScriptedBench {
             position_ = target_ > position_ ? std::min(position_ + step, target_)
                                             : std::max(position_ - step, target_);
             if (t % picture_ms == 0 && !no_pictures()) {
-                auto_focus_.onMeasurement(contrastAt(position_, peak_),
-                                          0.5 * contrastAt(position_, v_peak_), t);
+                const double h = contrastAt(position_, peak_);
+                const double v = 0.5 * contrastAt(position_, v_peak_);
+                const double plain = plain_peak_ ? contrastAt(position_, *plain_peak_) : h;
+                auto_focus_.onMeasurement(h, v, plain, plain_peak_ ? 0.5 * plain : v, t);
             }
             if (t % reply_ms == 0) {
                 auto_focus_.onPosition(static_cast<int>(std::lround(position_)), t);
             }
         }
     }
+
+    // The plain contrasts peak here, both axes, while each axis's own peaks where it is sharp.
+    void setPlainPeak(double counts) { plain_peak_ = counts; }
 
     double contrastAt(double at, double peak) const {
         const double d = (at - peak) / 400.0;
@@ -138,6 +143,7 @@ class ScriptedBench {
 
     double peak_;
     double v_peak_;
+    std::optional<double> plain_peak_;
     double height_;
     double position_ = 0;
     double target_ = 0;
@@ -309,6 +315,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, AstigmaticLanding,
                                            LandingCase{"OnV", FocusLanding::Vertical, 300800,
                                                        FocusLandingUsed::Vertical}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// H and V agree, so the lens shows no astigmatism to land between: midway is taken at the
+// summed curve of the plain contrasts, the steadiest, which here peaks 60 counts apart from them.
+TEST(AutoFocus, AxesThatAgreeLandAtThePlainSummedPeak) {
+    ScriptedBench bench(300000);
+    bench.setPlainPeak(300060);
+    bench.start(PlanAutoFocus(298000, 75, 7.0));
+    bench.run(run_limit_ms);
+    const AutoFocus& af = bench.autoFocus();
+    ASSERT_EQ(af.end(), AutoFocusEnd::Focused) << AutoFocusEndText(af.end());
+    EXPECT_EQ(af.landingUsed(), FocusLandingUsed::LeastConfusion);
+    EXPECT_NEAR(af.horizontalFit().peak_position_counts, 300000, 10);
+    EXPECT_NEAR(af.verticalFit().peak_position_counts, 300000, 10);
+    EXPECT_NEAR(af.summedFit().peak_position_counts, 300060, 10);
+    EXPECT_NEAR(af.finalTargetCounts(), 300060, 10);
+    EXPECT_DOUBLE_EQ(af.bestFit().uncertainty_counts, af.summedFit().uncertainty_counts);
+}
 
 TEST(AutoFocus, ACurveWithoutAPeakSaysWhichFitFailedAndWhy) {
     ScriptedBench bench(300000, std::nullopt, 0.0);
