@@ -132,9 +132,13 @@ void FocusScaleArea::buildShimSignageMenu() {
         [this](const QPoint& position) { PopupMenu4->popup(RichEdit1->mapToGlobal(position)); });
 }
 
-FocusScaleWords FocusScaleArea::focusScaleWords() const {
+const FocusScaleWords& FocusScaleArea::focusScaleWords() {
     const Translator& translator = host_.translator();
-    return {translator.text("IDS_23"), translator.text("IDS_201")};
+    if (words_language_ != translator.language()) {
+        words_ = {translator.text("IDS_23"), translator.text("IDS_201")};
+        words_language_ = translator.language();
+    }
+    return words_;
 }
 
 void FocusScaleArea::DrawFocusAxis() {

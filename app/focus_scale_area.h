@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/translations.h"
 #include "common/korvane_state.h"
 #include "display/focus_scale.h"
 
@@ -52,7 +53,9 @@ class FocusScaleArea {
     bool movesRefused(bool tell);
     // The back-focus offset of the target, into the state and `CheckBox2`.
     void CalcOffsetValue();
-    FocusScaleWords focusScaleWords() const;
+    // The scales' words in the active language, fetched again only when it changes: the scales
+    // are worked out at every status reply.
+    const FocusScaleWords& focusScaleWords();
     // The menu's check mark on the stored shim signage.
     void showShimSignage();
     // The date of a recalled lens memory, in `Edit1`.
@@ -114,6 +117,8 @@ class FocusScaleArea {
     // What the scales and the offset box show now: a status reply (twenty a second) repaints
     // only what changed.
     std::optional<FineScaleContent> shown_fine_scale_;
+    FocusScaleWords words_;
+    std::optional<Language> words_language_;
     std::optional<MainAxisContent> shown_main_axis_;
     QString shown_offset_text_;
     int shown_offset_small_digit_ = -1;

@@ -311,6 +311,7 @@ class TMainform : public QWidget, public ScreenHost {
     std::unique_ptr<FocusKeypads> keypads_;
 
     DisplayPicture display_picture_;
+    ContrastGraphPainter contrast_graph_;
     long frames_received_ = 0;
     CameraWatch camera_watch_;
     QTimer camera_watch_timer_;

@@ -91,10 +91,13 @@ void TMainform::VideoCapture1VideoFrame(const FrameView& frame) {
     if (!ZoomCapture(frame, state_.SetupSettings.MeetZoomFactor, state_.SetupSettings, ZoomFrame)) {
         return;
     }
-    Image1->setImage(display_picture_.render(ZoomFrame, Image1->height()));
+    // Measured before it is shown: the measurement reads the area's rows in order, which the
+    // memory delivers fastest, and the picture's sampling, which skips rows, then finds most of
+    // them in the caches.
     const MeasureArea area = MeasureAreaOf(state_.SetupSettings, state_.MeasureAreaX,
                                            state_.MeasureAreaY, ZoomFrame.width, ZoomFrame.height);
     const AreaSums sums = MeasureAreaSums(ZoomFrame, area);
+    Image1->setImage(display_picture_.render(ZoomFrame, Image1->height()));
     VideoLevelIndicator(ContrastHorizontalPixel(state_.Meting, sums));
     ContrastVerticalPixel(state_.Meting, sums);
     GemiddeldeVideo(state_.Meting, sums, state_.MeasureAreaY);
@@ -266,7 +269,7 @@ void TMainform::BarGraphDraw(bool TypeGraph) {
     if (!mtf_->drawMtfView(through_focus_->throughFocusShown()) &&
         !through_focus_->drawThroughFocusView()) {
         PaintBox1->setImage(
-            DrawContrastGraph(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
+            contrast_graph_.draw(state_, TypeGraph, contrastGraphWords(), PaintBox1->size()));
     }
 }
 

@@ -28,7 +28,10 @@ void PaintBox::paintEvent(QPaintEvent* event) {
         } else if (stretch_) {
             painter.drawImage(rect(), image_);
         } else {
-            painter.fillRect(part, palette().window());
+            // An opaque image covering the part hides whatever the fill would leave.
+            if (image_.hasAlphaChannel() || !image_.rect().contains(part)) {
+                painter.fillRect(part, palette().window());
+            }
             painter.drawImage(0, 0, image_);
         }
     }

@@ -11,6 +11,7 @@
 #include "video/measurement.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -47,25 +48,32 @@ KorvaneState GraphState() {
     return state;
 }
 
+// Argument 0: a picture drawn whole (as a report takes it); 1: the display tick's painter, which
+// keeps the background and its two pictures from one tick to the next.
 void DrawGraph(benchmark::State& state, bool TypeGraph) {
     const KorvaneState korvane = GraphState();
     const ContrastGraphWords words{QStringLiteral("H contrast"), QStringLiteral("V contrast"),
                                    QStringLiteral("Δ"), QStringLiteral("TOP"), QString()};
+    ContrastGraphPainter painter;
     for (auto _ : state) {
-        const QImage graph = DrawContrastGraph(korvane, TypeGraph, words);
-        benchmark::DoNotOptimize(graph.constBits());
+        if (state.range(0) != 0) {
+            benchmark::DoNotOptimize(painter.draw(korvane, TypeGraph, words).constBits());
+        } else {
+            const QImage graph = DrawContrastGraph(korvane, TypeGraph, words);
+            benchmark::DoNotOptimize(graph.constBits());
+        }
     }
 }
 
 void BM_BarGraphDraw(benchmark::State& state) {
     DrawGraph(state, true);
 }
-BENCHMARK(BM_BarGraphDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarGraphDraw)->ArgName("painter")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LineGraphDraw(benchmark::State& state) {
     DrawGraph(state, false);
 }
-BENCHMARK(BM_LineGraphDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineGraphDraw)->ArgName("painter")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The fine focus scale of a 50 mm lens on the long mount, pointer mid-block, offset shown.
 void BM_DrawFocusAxis(benchmark::State& state) {
@@ -138,6 +146,21 @@ struct StartedWindow {
         QCoreApplication::processEvents();
     }
 
+    // Homing has run to the end stop, as in a program in use: the start-up progress ends at its
+    // next tick, and its timer with it.
+    void homed(benchmark::State& state) {
+        form.state().fase = HomingPhase::Homed;
+        form.state().EindsstandBereikt = true;
+        const QTimer* progress = form.findChild<QTimer*>(QStringLiteral("Timer4"));
+        QDeadlineTimer deadline(std::chrono::seconds(5));
+        while (progress->isActive() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (progress->isActive()) {
+            state.SkipWithError("start-up did not end");
+        }
+    }
+
     StationFolder station;
     FakeSerialPort serial; // no port names: no actuator
     FakeCaptureDevice capture;
@@ -189,8 +212,8 @@ BENCHMARK(BM_FrameEvent)->ArgName("just_written")->Arg(0)->Arg(1)->Unit(benchmar
 void BM_ReplyToRedraw(benchmark::State& state) {
     const bool moving = state.range(0) != 0;
     StartedWindow window(state, true);
+    window.homed(state);
     KorvaneState& korvane = window.form.state();
-    korvane.fase = HomingPhase::Homed;
     korvane.SetupSettings.BFOEnabled = true;
     korvane.Meting.FocalLenght = 50;
     const std::string reply = "`l123456`:14`\r\n";
@@ -237,8 +260,8 @@ void BM_AtRest(benchmark::State& state) {
     const int rest_ms = static_cast<int>(state.range(2)) * 1000;
     const std::vector<std::vector<std::uint8_t>> ring = FrameRing();
     StartedWindow window(state, true);
+    window.homed(state);
     KorvaneState& korvane = window.form.state();
-    korvane.fase = HomingPhase::Homed;
     korvane.SetupSettings.MeetZoomFactor = 1;
     korvane.SetupSettings.MSx = static_cast<int>(state.range(0));
     korvane.SetupSettings.MSy = static_cast<int>(state.range(0));

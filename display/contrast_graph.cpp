@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace korvane {
@@ -119,24 +120,23 @@ ContrastReadouts ReadoutsOf(const MetingRecord& Meting, double ScaleY) {
             static_cast<int>(Round(std::fabs(Meting.ContrastH - Meting.ContrastV) * ScaleY))};
 }
 
-QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
-                         QSize size) {
-    const Setup& settings = state.SetupSettings;
-    const int Hoogte = size.height();
-    const int breedte = size.width();
-    const int base = Hoogte - BaseOffset;
-    const double ScaleY = GraphScaleY(Hoogte, settings.GraphGain);
+namespace {
 
-    QImage ContrastBar(breedte, Hoogte, QImage::Format_RGB32);
-    ContrastBar.fill(Qt::black);
-    QPainter painter(&ContrastBar);
+// What stays from one picture to the next: the black ground, the gain caption while the strip
+// is held, the axes, the labels and the grid.
+void drawBackground(QImage& image, const ContrastGraphBackground& background) {
+    const int Hoogte = image.height();
+    const int breedte = image.width();
+    const int base = Hoogte - BaseOffset;
+    image.fill(Qt::black);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(FocusScaleFont());
 
     painter.setPen(Qt::white);
-    if (state.ChangeGraphGain) {
+    if (background.gain_caption) {
         DrawTextAt(painter, 140, 10,
-                   QStringLiteral("Graph Gain: ") + QString::number(settings.GraphGain));
+                   QStringLiteral("Graph Gain: ") + QString::number(background.GraphGain));
     }
 
     painter.setPen(QPen(Qt::white, 2));
@@ -144,14 +144,26 @@ QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const Contra
     painter.drawLine(AxisLeft, base, breedte - 10, base);
 
     painter.setPen(Qt::white);
-    DrawTextAt(painter, 43, Hoogte - 20, words.h_contrast);
-    DrawTextAt(painter, 123, Hoogte - 20, words.v_contrast);
-    DrawTextAt(painter, 225, Hoogte - 20, words.delta);
+    DrawTextAt(painter, 43, Hoogte - 20, background.h_contrast);
+    DrawTextAt(painter, 123, Hoogte - 20, background.v_contrast);
+    DrawTextAt(painter, 225, Hoogte - 20, background.delta);
 
     painter.setPen(QPen(WindowFrame, 1, Qt::DashDotDotLine));
     for (int k = 1; k <= GridLines; ++k) {
         painter.drawLine(AxisLeft, base - GridSpacing * k, breedte - 50, base - GridSpacing * k);
     }
+}
+
+// What changes: the peak or reference lines, and the bars or the history, over the background.
+void drawValues(QImage& image, const KorvaneState& state, bool TypeGraph,
+                const ContrastGraphWords& words) {
+    const Setup& settings = state.SetupSettings;
+    const int Hoogte = image.height();
+    const int base = Hoogte - BaseOffset;
+    const double ScaleY = GraphScaleY(Hoogte, settings.GraphGain);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(FocusScaleFont());
 
     // A stored reference replaces the history's peaks: the two together would be unreadable.
     if (settings.SetRef) {
@@ -166,7 +178,49 @@ QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const Contra
         historyLine(painter, Red, state.MeetWaarden, 0, ScaleY, base);
         historyLine(painter, Yellow, state.MeetWaarden, 1, ScaleY, base);
     }
+}
+
+ContrastGraphBackground backgroundOf(const KorvaneState& state, const ContrastGraphWords& words,
+                                     QSize size) {
+    return {size,
+            state.ChangeGraphGain,
+            state.ChangeGraphGain ? state.SetupSettings.GraphGain : 0,
+            words.h_contrast,
+            words.v_contrast,
+            words.delta};
+}
+
+} // namespace
+
+QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
+                         QSize size) {
+    QImage ContrastBar(size, QImage::Format_RGB32);
+    drawBackground(ContrastBar, backgroundOf(state, words, size));
+    drawValues(ContrastBar, state, TypeGraph, words);
     return ContrastBar;
+}
+
+const QImage& ContrastGraphPainter::draw(const KorvaneState& state, bool TypeGraph,
+                                         const ContrastGraphWords& words, QSize size) {
+    const ContrastGraphBackground wanted = backgroundOf(state, words, size);
+    if (background_.isNull() || wanted != background_key_) {
+        background_ = QImage(size, QImage::Format_RGB32);
+        drawBackground(background_, wanted);
+        background_key_ = wanted;
+    }
+    QImage& picture = pictures_[next_];
+    next_ = 1 - next_;
+    if (picture.size() != size) {
+        picture = QImage(size, QImage::Format_RGB32);
+    }
+    // Both images are the same format and size: one copy of the bytes, no conversion. A picture
+    // the window still holds is copied first (bits() detaches it), never written under it.
+    if (!picture.isNull()) {
+        std::memcpy(picture.bits(), background_.constBits(),
+                    static_cast<std::size_t>(background_.sizeInBytes()));
+    }
+    drawValues(picture, state, TypeGraph, words);
+    return picture;
 }
 
 int GainStripGain(int X, int Y) {

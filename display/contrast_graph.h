@@ -37,6 +37,33 @@ ContrastReadouts ReadoutsOf(const MetingRecord& Meting, double ScaleY);
 QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
                          QSize size = ContrastGraphSize);
 
+// What the graph's background shows: its size, the gain caption and the labels.
+struct ContrastGraphBackground {
+    QSize size;
+    bool gain_caption = false;
+    int GraphGain = 0; // shown in the caption only
+    QString h_contrast;
+    QString v_contrast;
+    QString delta;
+    bool operator==(const ContrastGraphBackground&) const = default;
+};
+
+// The graph as the display tick draws it six times a second, the same pixels as
+// DrawContrastGraph: the background is drawn once and each picture starts as a copy of it, and
+// the pictures are written into two images in turn, so that none is allocated while the window
+// shows the other.
+class ContrastGraphPainter {
+  public:
+    const QImage& draw(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
+                       QSize size = ContrastGraphSize);
+
+  private:
+    ContrastGraphBackground background_key_;
+    QImage background_;
+    QImage pictures_[2];
+    int next_ = 0;
+};
+
 // The gain chosen by a click at (X, Y) on the strip along the vertical axis; 0 outside it.
 int GainStripGain(int X, int Y);
 

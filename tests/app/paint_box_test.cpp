@@ -55,5 +55,36 @@ TEST_P(PaintBoxUnderOpaqueControl, PaintsEveryPartOfTheCutRegion) {
 
 INSTANTIATE_TEST_SUITE_P(StretchedOrNot, PaintBoxUnderOpaqueControl, ::testing::Bool());
 
+// Where the picture leaves the box uncovered, being smaller or see-through there, the box shows
+// its window colour, not what an earlier picture left.
+struct UncoveredCase {
+    const char* picture;
+    QSize size;
+    QImage::Format format;
+};
+
+class PaintBoxUncovered : public ::testing::TestWithParam<UncoveredCase> {};
+
+TEST_P(PaintBoxUncovered, ShowsTheWindowColourThere) {
+    const UncoveredCase c = GetParam();
+    PaintBox box;
+    box.resize(200, 150);
+    QImage picture(c.size, c.format);
+    picture.fill(Qt::transparent);
+    box.setImage(picture);
+    QImage shown(box.size(), QImage::Format_RGB32);
+    shown.fill(Qt::red); // what was there before
+
+    box.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+
+    EXPECT_EQ(shown.pixel(199, 149), box.palette().window().color().rgb()) << c.picture;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallerOrSeeThrough, PaintBoxUncovered,
+                         ::testing::Values(UncoveredCase{"smaller", QSize(100, 100),
+                                                         QImage::Format_RGB32},
+                                           UncoveredCase{"see-through", QSize(200, 150),
+                                                         QImage::Format_ARGB32_Premultiplied}));
+
 } // namespace
 } // namespace korvane

@@ -409,5 +409,80 @@ INSTANTIATE_TEST_SUITE_P(
                       AutomaticCase{536, 0, 10, 18, 2}, AutomaticCase{536, 0, 10, 17, 1},
                       AutomaticCase{330, 0, 10, 25, 3}, AutomaticCase{536, 0, 10, 100000, 25}));
 
+// The display tick's painter keeps the graph's background between pictures: after each change
+// of what the graph shows, its picture is the one drawn whole.
+struct RedrawStep {
+    const char* change;
+    void (*apply)(KorvaneState& state, bool& TypeGraph, ContrastGraphWords& shown, QSize& size);
+};
+
+const RedrawStep RedrawSteps[] = {
+    {"the first picture", [](KorvaneState&, bool&, ContrastGraphWords&, QSize&) {}},
+    {"new samples and peaks",
+     [](KorvaneState& state, bool&, ContrastGraphWords&, QSize&) {
+         for (int i = MeetWaardenArray::first_index; i <= MeetWaardenArray::last_index; i += 7) {
+             state.MeetWaarden[i] = {10.0 + i % 40, 30.0 - i % 25, 0.0};
+         }
+         state.Meting.HoogsteH = 49;
+         state.Meting.HoogsteV = 30;
+     }},
+    {"the gain strip held",
+     [](KorvaneState& state, bool&, ContrastGraphWords&, QSize&) {
+         state.ChangeGraphGain = true;
+         state.SetupSettings.GraphGain = 7;
+     }},
+    {"another gain while held", [](KorvaneState& state, bool&, ContrastGraphWords&,
+                                   QSize&) { state.SetupSettings.GraphGain = 9; }},
+    {"the strip let go", [](KorvaneState& state, bool&, ContrastGraphWords&,
+                            QSize&) { state.ChangeGraphGain = false; }},
+    {"another language",
+     [](KorvaneState&, bool&, ContrastGraphWords& shown, QSize&) {
+         shown.h_contrast = QStringLiteral("Contraste H");
+         shown.v_contrast = QStringLiteral("Contraste V");
+         shown.top = QStringLiteral("MAX");
+     }},
+    {"another size",
+     [](KorvaneState&, bool&, ContrastGraphWords&, QSize& size) { size = QSize(500, 600); }},
+    {"bars with the reference",
+     [](KorvaneState& state, bool& TypeGraph, ContrastGraphWords&, QSize&) {
+         TypeGraph = true;
+         state.Meting.ContrastH = 31;
+         state.Meting.ContrastV = 12;
+         state.SetupSettings.SetRef = true;
+         state.Meting.RefHighValueH = 40;
+         state.Meting.RefHighValueV = 25;
+     }},
+};
+
+TEST(ContrastGraphRedraw, EachPictureIsTheGraphDrawnWhole) {
+    KorvaneState state = graphState(3);
+    state.SetupSettings.MaxLine = true;
+    bool TypeGraph = false;
+    ContrastGraphWords shown = words;
+    QSize size = ContrastGraphSize;
+    ContrastGraphPainter painter;
+    for (const RedrawStep& step : RedrawSteps) {
+        step.apply(state, TypeGraph, shown, size);
+        EXPECT_EQ(painter.draw(state, TypeGraph, shown, size),
+                  DrawContrastGraph(state, TypeGraph, shown, size))
+            << step.change;
+    }
+}
+
+// The window keeps showing a picture while the next ones are drawn.
+TEST(ContrastGraphRedraw, APictureHeldIsNotDrawnOver) {
+    KorvaneState state = graphState(3);
+    state.Meting.ContrastH = 30;
+    state.Meting.ContrastV = 10;
+    ContrastGraphPainter painter;
+    const QImage held = painter.draw(state, true, words);
+    const QImage expected = DrawContrastGraph(state, true, words);
+    for (const double contrast : {20.0, 40.0, 60.0}) {
+        state.Meting.ContrastH = contrast;
+        painter.draw(state, true, words);
+    }
+    EXPECT_EQ(held, expected);
+}
+
 } // namespace
 } // namespace korvane
