@@ -252,7 +252,8 @@ double CpuSeconds(clockid_t clock) {
 // Counters: the program's share of a core, the stand-in thread's, and the replies' times. The
 // arguments: the measure area's size, whether frames arrive (without them the share is the timers'
 // and the replies' alone), and the seconds of rest (long enough that the 99th percentile is not
-// simply the worst reply).
+// simply the worst reply). Each case runs three times: on a shared machine one run can meet a
+// neighbour's load, and the median is the figure to quote.
 void BM_AtRest(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int FrameIntervalMs = 143;
@@ -334,6 +335,7 @@ BENCHMARK(BM_AtRest)
     ->Args({1000, 1, 30})
     ->Args({1000, 0, 5})
     ->Iterations(1)
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -61,28 +62,28 @@ void bar(QPainter& painter, QColor colour, int x1, int y1, int x2, int y2) {
 
 // A horizontal line at `h` pixels above the bars' base, with its label right of it.
 void levelLine(QPainter& painter, QColor colour, Qt::PenStyle style, int Hoogte, int h,
-               const QString& label) {
+               const QStaticText& label) {
     painter.setPen(QPen(colour, 1, style));
     painter.drawLine(LevelLineLeft, Hoogte - 61 - h, LevelLineRight, Hoogte - 61 - h);
-    DrawTextAt(painter, LevelTextLeft, Hoogte - 66 - h, label);
+    painter.drawStaticText(LevelTextLeft, Hoogte - 66 - h, label);
 }
 
 void peakLines(QPainter& painter, const KorvaneState& state, double ScaleY, int Hoogte,
-               const ContrastGraphWords& words) {
+               const ContrastGraphLabels& labels) {
     painter.setFont(boldFont());
     for (const auto& [colour, value] :
          {std::pair{Red, state.Meting.HoogsteH}, std::pair{Yellow, state.Meting.HoogsteV}}) {
-        levelLine(painter, colour, Qt::DotLine, Hoogte, heightOf(ScaleY, value), words.top);
+        levelLine(painter, colour, Qt::DotLine, Hoogte, heightOf(ScaleY, value), labels.top);
     }
 }
 
 void referenceLines(QPainter& painter, const KorvaneState& state, double ScaleY, int Hoogte,
-                    const ContrastGraphWords& words) {
+                    const ContrastGraphLabels& labels) {
     for (const auto& [colour, value] : {std::pair{Red, state.Meting.RefHighValueH},
                                         std::pair{Yellow, state.Meting.RefHighValueV}}) {
         const int h = heightOf(ScaleY, value);
         painter.setFont(boldFont(ReferencePointSize));
-        levelLine(painter, colour, Qt::DashLine, Hoogte, h, words.reference);
+        levelLine(painter, colour, Qt::DashLine, Hoogte, h, labels.reference);
         DrawTextAt(painter, 1, Hoogte - 66 - h, QString::number(h));
         painter.setFont(boldFont());
     }
@@ -156,7 +157,7 @@ void drawBackground(QImage& image, const ContrastGraphBackground& background) {
 
 // What changes: the peak or reference lines, and the bars or the history, over the background.
 void drawValues(QImage& image, const KorvaneState& state, bool TypeGraph,
-                const ContrastGraphWords& words) {
+                const ContrastGraphLabels& labels) {
     const Setup& settings = state.SetupSettings;
     const int Hoogte = image.height();
     const int base = Hoogte - BaseOffset;
@@ -167,9 +168,9 @@ void drawValues(QImage& image, const KorvaneState& state, bool TypeGraph,
 
     // A stored reference replaces the history's peaks: the two together would be unreadable.
     if (settings.SetRef) {
-        referenceLines(painter, state, ScaleY, Hoogte, words);
+        referenceLines(painter, state, ScaleY, Hoogte, labels);
     } else if (settings.MaxLine) {
-        peakLines(painter, state, ScaleY, Hoogte, words);
+        peakLines(painter, state, ScaleY, Hoogte, labels);
     }
 
     if (TypeGraph) {
@@ -192,11 +193,22 @@ ContrastGraphBackground backgroundOf(const KorvaneState& state, const ContrastGr
 
 } // namespace
 
+void ContrastGraphLabels::follow(const ContrastGraphWords& words) {
+    for (auto [label, word] :
+         {std::pair{&top, &words.top}, std::pair{&reference, &words.reference}}) {
+        if (label->text() != *word) {
+            label->setText(*word);
+        }
+    }
+}
+
 QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
                          QSize size) {
     QImage ContrastBar(size, QImage::Format_RGB32);
     drawBackground(ContrastBar, backgroundOf(state, words, size));
-    drawValues(ContrastBar, state, TypeGraph, words);
+    ContrastGraphLabels labels;
+    labels.follow(words);
+    drawValues(ContrastBar, state, TypeGraph, labels);
     return ContrastBar;
 }
 
@@ -219,7 +231,8 @@ const QImage& ContrastGraphPainter::draw(const KorvaneState& state, bool TypeGra
         std::memcpy(picture.bits(), background_.constBits(),
                     static_cast<std::size_t>(background_.sizeInBytes()));
     }
-    drawValues(picture, state, TypeGraph, words);
+    labels_.follow(words);
+    drawValues(picture, state, TypeGraph, labels_);
     return picture;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 
 namespace korvane {
@@ -37,6 +38,14 @@ ContrastReadouts ReadoutsOf(const MetingRecord& Meting, double ScaleY);
 QImage DrawContrastGraph(const KorvaneState& state, bool TypeGraph, const ContrastGraphWords& words,
                          QSize size = ContrastGraphSize);
 
+// The level lines' labels, laid out once for as long as their words stay.
+struct ContrastGraphLabels {
+    QStaticText top;
+    QStaticText reference;
+    // Takes the words' labels, laid out anew only where a word changed.
+    void follow(const ContrastGraphWords& words);
+};
+
 // What the graph's background shows: its size, the gain caption and the labels.
 struct ContrastGraphBackground {
     QSize size;
@@ -60,6 +69,7 @@ class ContrastGraphPainter {
   private:
     ContrastGraphBackground background_key_;
     QImage background_;
+    ContrastGraphLabels labels_;
     QImage pictures_[2];
     int next_ = 0;
 };
