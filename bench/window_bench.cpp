@@ -249,11 +249,12 @@ double CpuSeconds(clockid_t clock) {
 // reply's time, from its arrival to its redraw, counts any wait behind a frame event and
 // nothing of a timer's coarseness. That thread stands in for the serial driver, which wakes the
 // program's own poll without a thread of the program's: its time is taken off the process's.
-// Counters: the program's share of a core, the stand-in thread's, and the replies' times. The
-// arguments: the measure area's size, whether frames arrive (without them the share is the timers'
-// and the replies' alone), and the seconds of rest (long enough that the 99th percentile is not
-// simply the worst reply). Each case runs three times: on a shared machine one run can meet a
-// neighbour's load, and the median is the figure to quote.
+// Counters: the program's share of a core, the frame event's within it (the handler alone:
+// measurement and picture, not the painting that follows), the stand-in thread's, and the
+// replies' times. The arguments: the measure area's size, whether frames arrive (without them
+// the share is the timers' and the replies' alone), and the seconds of rest (long enough that the
+// 99th percentile is not simply the worst reply). Each case runs three times: on a shared machine
+// one run can meet a neighbour's load, and the median is the figure to quote.
 void BM_AtRest(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int FrameIntervalMs = 143;
@@ -274,14 +275,18 @@ void BM_AtRest(benchmark::State& state) {
     std::vector<double> latencies_ms;
     double cpu_share = 0.0;
     double port_share = 0.0;
+    double frame_event_seconds = 0.0;
     for (auto _ : state) {
         latencies_ms.clear();
+        frame_event_seconds = 0.0;
         latencies_ms.reserve(static_cast<std::size_t>(rest_ms / 50 + 1));
         std::size_t next = 0;
         QTimer frames;
         frames.setTimerType(Qt::PreciseTimer);
         QObject::connect(&frames, &QTimer::timeout, [&] {
+            const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             window.form.VideoCapture1VideoFrame(ViewOf(ring[next]));
+            frame_event_seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
             next = (next + 1) % ring.size();
         });
         // Destroyed before the thread's last hand-over could run: its posted calls go with it.
@@ -327,6 +332,7 @@ void BM_AtRest(benchmark::State& state) {
     state.counters["cpu_percent"] = 100 * cpu_share;
     state.counters["port_thread_percent"] = 100 * port_share;
     state.counters["replies"] = static_cast<double>(latencies_ms.size());
+    state.counters["frame_event_percent"] = 100 * frame_event_seconds / (rest_ms / 1000.0);
     CountTimes(state, latencies_ms, "reply_");
 }
 BENCHMARK(BM_AtRest)
