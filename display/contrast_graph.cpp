@@ -197,6 +197,8 @@ void ContrastGraphLabels::follow(const ContrastGraphWords& words) {
     for (auto [label, word] :
          {std::pair{&top, &words.top}, std::pair{&reference, &words.reference}}) {
         if (label->text() != *word) {
+            // As drawText takes it: a word is never read as markup.
+            label->setTextFormat(Qt::PlainText);
             label->setText(*word);
         }
     }

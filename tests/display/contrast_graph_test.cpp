@@ -304,6 +304,17 @@ INSTANTIATE_TEST_SUITE_P(Graph, LevelLines,
                                            LevelCase{false, true, false, true},
                                            LevelCase{true, true, false, true}));
 
+// A translation's word is drawn as it is written, never read as markup.
+TEST(LevelLines, DrawTheirWordAsPlainText) {
+    KorvaneState state = graphState();
+    state.SetupSettings.MaxLine = true;
+    state.Meting.HoogsteH = 150; // row 204
+    ContrastGraphWords marked = words;
+    marked.top = QStringLiteral("<b>T</b>");
+    const QImage image = DrawContrastGraph(state, true, marked);
+    expectTextAt(image, QPoint(335, 204 - 5), marked.top, boldFont(), Red);
+}
+
 class Frame : public ::testing::TestWithParam<QSize> {};
 
 TEST_P(Frame, HasAxesLabelsAndGrid) {
