@@ -117,11 +117,12 @@ class FocusScaleArea {
     // What the scales and the offset box show now: a status reply (twenty a second) repaints
     // only what changed.
     std::optional<FineScaleContent> shown_fine_scale_;
-    FocusScaleWords words_;
-    std::optional<Language> words_language_;
     std::optional<MainAxisContent> shown_main_axis_;
     QString shown_offset_text_;
     int shown_offset_small_digit_ = -1;
+    // The scales' words and the language they were fetched in.
+    FocusScaleWords words_;
+    std::optional<Language> words_language_;
 };
 
 } // namespace korvane

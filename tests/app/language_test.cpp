@@ -234,7 +234,11 @@ TEST(Languages, SwitchingChangesEveryCaptionAtOnceAndIsStored) {
     EXPECT_EQ(s.form.findChild<QWidget*>(QStringLiteral("Label2"))->contextMenuPolicy(),
               Qt::CustomContextMenu);
 
+    EXPECT_EQ(s.form.focusScale().focusScaleWords().bf_offset, "BF offset");
+
     s.form.information().Chinese1Click();
+    EXPECT_EQ(s.form.focusScale().focusScaleWords().bf_offset, "BF 抵消")
+        << "the scales' words follow the switch";
     EXPECT_EQ(s.caption("Label1"), "Korvane 线性准直器");
     EXPECT_EQ(s.caption("Label4"), "初始化系统.....");
     EXPECT_EQ(s.caption("MenuItem1"), "1.3×变形去挤");
@@ -247,6 +251,7 @@ TEST(Languages, SwitchingChangesEveryCaptionAtOnceAndIsStored) {
     EXPECT_NE(s.station.read("Korvane.ini").find("\r\nChinese\r\n"), std::string::npos);
 
     s.form.information().English1Click();
+    EXPECT_EQ(s.form.focusScale().focusScaleWords().bf_offset, "BF offset");
     EXPECT_EQ(s.caption("MenuItem1"), "1.3 X de-squeeze");
     EXPECT_EQ(s.caption("Label4"), "Initializing....");
     EXPECT_EQ(s.directions(), (QStringList{"Horizontal", "Vertical"}));
